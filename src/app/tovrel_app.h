@@ -1,0 +1,96 @@
+// The main window: all of the program's state and operations. Each concern
+// file defines its share: app.cpp (start-up), shell.cpp (form, appearance,
+// resize), feed.cpp (price read), bubble.cpp (calculation and gauge),
+// notices.cpp (update check and footer notice).
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/root_window.h"
+#include "kit/widgets.h"
+
+namespace tovrel::app {
+
+// Where the program reaches out: addresses, trust, clock, message boxes and
+// the browser. The program uses the built-in values; tests replace them.
+struct AppSettings {
+  std::string version;
+  std::string price_domain;  // mirrors are call1.<domain> ... call5.<domain>
+  std::string status_url;
+  std::string maker_url;
+  std::string test_ca_file;  // empty: the system's certificate store
+  std::chrono::milliseconds feed_timeout{5000};
+  std::chrono::milliseconds quick_read_timeout{3000};
+  std::chrono::milliseconds status_timeout{5000};
+  // Returns the local time as {hour, minute}.
+  std::function<std::pair<int, int>()> local_time;
+  // Shows a modal error message box; null: Tk's own.
+  std::function<void(const std::string& title, const std::string& message)> show_error;
+  // Opens an address in the browser; null: the system's browser.
+  std::function<void(const std::string& url)> open_url;
+  // Directory searched for "Tovrel.ico"; empty: the program file's directory.
+  std::string icon_directory;
+
+  static AppSettings built_in();
+};
+
+// Returns the geometry text "WxH+X+Y" for a screen of this size.
+std::string initial_geometry(int screen_width, int screen_height);
+
+class TovrelApp : public kit::RootWindow {
+ public:
+  explicit TovrelApp(AppSettings settings = AppSettings::built_in());
+
+  void create_widgets();
+  void on_resize(const std::string& widget_path);
+  void toggle_theme();
+  void draw_gradient_bar(double value);
+  void fetch_prices();
+  void calculate_bubble();
+  std::string check_status();
+  void show_message_label(const std::string& message);
+
+  // The form's state.
+  std::string current_theme = "dark";
+  kit::Button* theme_button = nullptr;
+  kit::Frame* main_frame = nullptr;
+  kit::ComboBox* coin_type = nullptr;
+  kit::Frame* price_frame = nullptr;
+  kit::Entry* coin_entry = nullptr;
+  kit::Entry* gold_entry = nullptr;
+  kit::Entry* dollar_entry = nullptr;
+  kit::Frame* buttons_frame = nullptr;
+  kit::Button* calculate_button = nullptr;
+  kit::Button* get_rates_button = nullptr;
+  kit::Frame* result_frame = nullptr;
+  kit::TextBox* result_label = nullptr;
+  kit::Canvas* gradient_canvas = nullptr;
+  kit::Label* gradient_status_label = nullptr;
+  kit::Label* update_label = nullptr;
+  kit::Label* footer_label = nullptr;
+  kit::Label* message_label = nullptr;  // the footer notice, once shown
+
+  // Form state variables (global Tcl variables of these names).
+  std::string text_of(const char* variable) const;
+  void set_text_of(const char* variable, std::string_view value);
+
+  const AppSettings& settings() const { return settings_; }
+
+ private:
+  void set_icon();
+  void show_error(const std::string& title, const std::string& message);
+  std::string feed_url(int mirror) const;
+  // Holds the gauge's bar colors allocated for the window's life, so that a
+  // redraw does not ask the X server for them again.
+  void hold_bar_colors(const std::vector<std::string>& colors);
+
+  AppSettings settings_;
+  std::vector<std::string> held_colors_;
+  struct HeldColors;
+  std::shared_ptr<HeldColors> color_cache_;
+};
+
+}  // namespace tovrel::app

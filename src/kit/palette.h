@@ -1,0 +1,56 @@
+// Colors for two appearances: Color pairs, the program-wide Appearance mode
+// and the "blue" color theme that fills in every color the form leaves open.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovrel::kit {
+
+enum class Appearance { Light, Dark };
+
+// A color for each appearance, as "#rrggbb" or an X11 color name.
+struct ColorPair {
+  std::string light;
+  std::string dark;
+  const std::string& for_mode(Appearance mode) const {
+    return mode == Appearance::Light ? light : dark;
+  }
+  bool operator==(const ColorPair&) const = default;
+};
+
+// The colors a widget takes when the form gives none.
+struct ColorTheme {
+  ColorPair window_fill;        // the root window
+  ColorPair frame_fill;         // the default frame fill
+  ColorPair frame_fill_nested;  // a frame without fill inside a default-filled frame
+  ColorPair label_text;
+  ColorPair button_fill;
+  ColorPair button_hover;
+  ColorPair button_text;
+  ColorPair entry_fill;
+  ColorPair entry_border;
+  ColorPair entry_text;
+  ColorPair combo_fill;
+  ColorPair combo_border;
+  ColorPair combo_text;
+  ColorPair dropdown_fill;
+  ColorPair dropdown_hover;
+  ColorPair dropdown_text;
+  ColorPair textbox_fill;
+  ColorPair textbox_text;
+};
+
+// Returns the theme of this name; only "blue" exists.
+const ColorTheme& color_theme(std::string_view name = "blue");
+
+// The program-wide Appearance mode. Setting it recolors every themed widget
+// of every live root window at once.
+void set_appearance_mode(Appearance mode);
+Appearance appearance_mode();
+
+// Selects the program-wide default color theme (only "blue" exists).
+void set_default_color_theme(std::string_view name);
+const ColorTheme& default_color_theme();
+
+}  // namespace tovrel::kit

@@ -1,0 +1,104 @@
+// The themed root window: owns the Tcl interpreter with Tk, the widgets made
+// for it, the fonts and the rounded-corner images, and follows the
+// program-wide Appearance mode.
+#pragma once
+
+#include <tcl.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/palette.h"
+#include "kit/widgets.h"
+
+namespace tovrel::kit {
+
+// Tk could not start, most often because there is no display.
+class DisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class RootWindow : public Widget {
+ public:
+  // Starts a fresh interpreter with Tk; the application name is "tovrel".
+  // Throws DisplayError when Tk cannot start.
+  RootWindow();
+  ~RootWindow() override;
+
+  Tcl_Interp* interp() const { return interp_; }
+
+  // Makes a widget owned by this window for its whole life.
+  template <class W>
+  W& make(Widget& parent, std::string_view name, typename W::Options options) {
+    auto widget = std::make_unique<W>(parent, name, std::move(options));
+    W& made = *widget;
+    owned_.push_back(std::move(widget));
+    return made;
+  }
+
+  void set_title(std::string_view title);
+  void set_minsize(int width, int height);
+  void set_geometry(std::string_view geometry);
+  std::string geometry() const;  // as "wm geometry" reports it
+  int screen_width() const;
+  int screen_height() const;
+
+  // Sets the window icon from an ICO file (all its images); returns false,
+  // leaving the default icon, on any failure.
+  bool set_icon_from_ico(const std::filesystem::path& ico_file) noexcept;
+
+  // Calls `handler` with the Tk path of the window each <Configure> event
+  // reported to the root binding concerns (the root's and every inner one's).
+  void bind_configure(std::function<void(const std::string& widget_path)> handler);
+
+  void update_idletasks();
+  void update();
+  // Runs the event loop until the window is closed.
+  void mainloop();
+
+  // Returns `logical` as it must be handed to Tk to read right: reordered
+  // and shaped line by line on X11, unchanged where Tk does it itself.
+  std::string display_text(std::string_view logical) const;
+  bool needs_visual_order() const { return needs_visual_order_; }
+
+  // Returns the element of `pair` for the current Appearance mode.
+  std::string resolve(const ColorPair& pair) const;
+  // Returns a Tk font description (a list) for `font`; the size in pixels.
+  std::string font_spec(const Font& font) const;
+  // The same with the size in points, as canvas texts take it.
+  std::string font_spec_points(const Font& font) const;
+  // Returns the installed family used for `family`.
+  std::string resolve_family(std::string_view family) const;
+
+  // Shows Tk's modal error message box; returns when it is closed.
+  void show_error(std::string_view title, std::string_view message);
+
+  ColorPair background() const override;
+  void apply_appearance(Appearance mode) override;
+
+  // Registry used by the widgets: every themed widget is recolored on a switch.
+  void register_themed(Widget* widget);
+  void unregister_themed(Widget* widget);
+
+  // Internal to the kit: cache of rounded-corner images.
+  struct CornerCache;
+  CornerCache& corner_cache() const { return *corners_; }
+
+ private:
+  Tcl_Interp* interp_ = nullptr;
+  bool needs_visual_order_ = false;
+  std::unique_ptr<CornerCache> corners_;
+  std::vector<Widget*> themed_;
+  std::vector<std::unique_ptr<Widget>> owned_;
+};
+
+// Opens `url` in the system's web browser without a shell; reports nothing.
+void open_in_browser(const std::string& url);
+
+}  // namespace tovrel::kit

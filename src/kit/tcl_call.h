@@ -1,0 +1,59 @@
+// The one way the program talks to Tcl: every argument becomes its own Tcl
+// object and the command runs through Tcl_EvalObjv, so no value is ever
+// parsed as script. Strings cross in standard UTF-8 both ways.
+#pragma once
+
+#include <tcl.h>
+
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovrel::kit {
+
+// A Tcl command failed; what() holds the interpreter's result.
+class TclError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One word of a command. Holds a reference to its Tcl object.
+class TclWord {
+ public:
+  TclWord(std::string_view text);
+  TclWord(const char* text);
+  TclWord(const std::string& text);
+  TclWord(int number);
+  TclWord(double number);
+  TclWord(const std::vector<std::string>& list);  // a proper Tcl list
+  TclWord(const TclWord& other);
+  TclWord& operator=(const TclWord&) = delete;
+  ~TclWord();
+  Tcl_Obj* object() const { return object_; }
+
+ private:
+  Tcl_Obj* object_;
+};
+
+// Runs one command made of `words`; returns the interpreter result as UTF-8.
+// Throws TclError when the command fails.
+std::string tcl_call(Tcl_Interp* interp, std::initializer_list<TclWord> words);
+std::string tcl_call(Tcl_Interp* interp, const std::vector<TclWord>& words);
+
+// Global variables, read and written as whole values.
+void set_global_var(Tcl_Interp* interp, std::string_view name, std::string_view value);
+std::string get_global_var(Tcl_Interp* interp, std::string_view name);
+
+// Registers a Tcl command that calls `callback` with the command's words
+// after the name (UTF-8). A C++ exception stops at this edge and becomes a
+// Tcl error. The command lives until the interpreter is deleted.
+void create_command(Tcl_Interp* interp, const std::string& name,
+                    std::function<void(const std::vector<std::string>& args)> callback);
+
+// Returns a fresh command name with this prefix, unique in the interpreter.
+std::string unique_command_name(Tcl_Interp* interp, std::string_view prefix);
+
+}  // namespace tovrel::kit
