@@ -1,1 +1,105 @@
-// placeholder
+// Start-up: the window's title, size, place and icon, the form state, and
+// the start-up reads.
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "app/build_settings.h"
+#include "app/tovrel_app.h"
+#include "kit/tcl_call.h"
+
+namespace tovrel::app {
+namespace {
+
+constexpr std::string_view window_title = "🪙 محاسبه حباب سکه - Kestanor";
+constexpr std::string_view never_updated_text = "⏰ آخرین بروزرسانی: دریافت نشده";
+
+int floor_half(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
+
+std::pair<int, int> system_local_time() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_hour, local.tm_min};
+}
+
+// The directory of the running program file, links resolved.
+std::filesystem::path program_directory() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+}  // namespace
+
+AppSettings AppSettings::built_in() {
+  AppSettings settings;
+  settings.version = std::string(build::version);
+  settings.price_domain = std::string(build::price_domain);
+  settings.status_url = std::string(build::status_url);
+  settings.maker_url = std::string(build::maker_url);
+  settings.local_time = system_local_time;
+  return settings;
+}
+
+std::string initial_geometry(int screen_width, int screen_height) {
+  const int width = std::min(500, static_cast<int>(std::trunc(screen_width * 0.85)));
+  const int height = std::min(770, static_cast<int>(std::trunc(screen_height * 0.85)));
+  const int x = floor_half(screen_width) - floor_half(width);
+  const int y = floor_half(screen_height) - floor_half(height) - 45;
+  return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+         std::to_string(y);
+}
+
+TovrelApp::TovrelApp(AppSettings settings) : settings_(std::move(settings)) {
+  if (!settings_.local_time) settings_.local_time = system_local_time;
+  set_title(window_title);
+  set_minsize(500, 700);
+  set_geometry(initial_geometry(screen_width(), screen_height()));
+  set_icon();
+
+  set_text_of("gold_price", "");
+  set_text_of("dollar_price", "");
+  set_text_of("coin_price", "");
+  set_text_of("last_update_time", never_updated_text);
+  current_theme = "dark";
+
+  create_widgets();
+  bind_configure([this](const std::string& widget_path) { on_resize(widget_path); });
+
+  const std::string notice = check_status();
+  fetch_prices();
+  if (!notice.empty()) show_message_label(notice);
+}
+
+void TovrelApp::set_icon() {
+  try {
+    const std::filesystem::path directory = settings_.icon_directory.empty()
+                                                 ? program_directory()
+                                                 : std::filesystem::path(settings_.icon_directory);
+    const std::filesystem::path icon = directory / "Tovrel.ico";
+    std::error_code error;
+    if (std::filesystem::exists(icon, error)) set_icon_from_ico(icon);
+  } catch (...) {
+    // A window without our icon is still a working window.
+  }
+}
+
+std::string TovrelApp::text_of(const char* variable) const {
+  return kit::get_global_var(interp(), variable);
+}
+
+void TovrelApp::set_text_of(const char* variable, std::string_view value) {
+  kit::set_global_var(interp(), variable, value);
+}
+
+void TovrelApp::show_error(const std::string& title, const std::string& message) {
+  if (settings_.show_error) {
+    settings_.show_error(title, message);
+  } else {
+    RootWindow::show_error(title, message);
+  }
+}
+
+}  // namespace tovrel::app

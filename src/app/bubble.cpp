@@ -1,1 +1,103 @@
-// placeholder
+// The bubble calculation into the result box, and the gauge on its canvas.
+#include <tk.h>
+
+#include <unordered_map>
+
+#include "app/tovrel_app.h"
+#include "core/bubble.h"
+#include "core/gauge.h"
+#include "kit/tcl_call.h"
+
+namespace tovrel::app {
+
+// One reference to each bar color, freed with the window.
+struct TovrelApp::HeldColors {
+  Tk_Window window = nullptr;
+  std::unordered_map<std::string, XColor*> colors;
+};
+
+TovrelApp::~TovrelApp() { release_bar_colors(); }
+
+void TovrelApp::hold_bar_colors(const std::vector<std::string>& colors) {
+  if (!held_colors_) {
+    held_colors_ = std::make_unique<HeldColors>();
+    held_colors_->window =
+        Tk_NameToWindow(interp(), gradient_canvas->path().c_str(), Tk_MainWindow(interp()));
+  }
+  if (held_colors_->window == nullptr) return;
+  for (const std::string& name : colors) {
+    if (held_colors_->colors.contains(name)) continue;
+    XColor* color = Tk_GetColor(interp(), held_colors_->window, Tk_GetUid(name.c_str()));
+    if (color != nullptr) held_colors_->colors.emplace(name, color);
+  }
+}
+
+void TovrelApp::release_bar_colors() {
+  if (!held_colors_) return;
+  for (auto& [name, color] : held_colors_->colors) Tk_FreeColor(color);
+  held_colors_.reset();
+}
+
+void TovrelApp::calculate_bubble() {
+  for (const char* variable : {"gold_price", "dollar_price", "coin_price"}) {
+    if (text_of(variable).empty()) {
+      fetch_prices();
+      return;
+    }
+  }
+  const std::string gold = text_of("gold_price");
+  const std::string dollar = text_of("dollar_price");
+  const std::string coin = text_of("coin_price");
+  const std::string coin_name = coin_type->get();
+  const core::BubbleOutcome outcome = core::calculate_bubble({gold, dollar, coin, coin_name});
+
+  const std::string title = "خطا";
+  const std::string failure_head(core::calculation_error_prefix);
+  switch (outcome.failure) {
+    case core::BubbleFailure::NotANumber:
+      show_error(title, std::string(core::not_a_number_message));
+      return;
+    case core::BubbleFailure::CalculationError:
+      show_error(title, failure_head + "\n" + outcome.description);
+      return;
+    case core::BubbleFailure::None:
+      break;
+  }
+  try {
+    result_label->set_state("normal");
+    result_label->delete_text("1.0", "end");
+    result_label->insert("1.0", outcome.result_text);
+    result_label->tag_add("right", "1.0", "end");
+    result_label->set_state("disabled");
+  } catch (const std::exception& error) {
+    show_error(title, failure_head + "\n" + error.what());
+  }
+}
+
+void TovrelApp::draw_gradient_bar(double value) {
+  const std::string& canvas = gradient_canvas->path();
+  Tcl_Interp* tcl = interp();
+  kit::tcl_call(tcl, {canvas, "delete", "all"});
+  const core::GaugeLayout gauge =
+      core::layout_gauge(gradient_canvas->width(), value, current_theme == "light");
+
+  hold_bar_colors(gauge.bar_colors);
+  for (std::size_t column = 0; column < gauge.bar_colors.size(); ++column) {
+    const int x = static_cast<int>(column);
+    kit::tcl_call(tcl, {canvas, "create", "line", x, 0, x, 30, "-fill", gauge.bar_colors[column],
+                        "-width", 1});
+  }
+  const std::string scale_font = font_spec_points({"B Nazanin", 10, true});
+  for (const core::GaugeScaleNumber& number : gauge.scale_numbers) {
+    kit::tcl_call(tcl, {canvas, "create", "text", number.x, number.y, "-text", number.text,
+                        "-font", scale_font, "-fill", gauge.scale_color, "-anchor", "center"});
+  }
+  kit::tcl_call(tcl, {canvas, "create", "line", gauge.indicator_x, 0, gauge.indicator_x, 30,
+                      "-fill", gauge.indicator_color, "-width", 3});
+  kit::tcl_call(tcl, {canvas, "create", "text", gauge.indicator_x, 42, "-text", gauge.value_text,
+                      "-font", font_spec_points({"B Nazanin", 11, true}), "-fill",
+                      gauge.indicator_color});
+  gradient_status_label->set_text(gauge.status_text);
+}
+
+}  // namespace tovrel::app

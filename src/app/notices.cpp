@@ -1,1 +1,31 @@
-// placeholder
+// The update check at start and the footer notice under the form.
+#include "app/tovrel_app.h"
+#include "core/documents.h"
+#include "net/https_client.h"
+
+namespace tovrel::app {
+
+std::string TovrelApp::check_status() {
+  try {
+    net::HttpsOptions options;
+    options.timeout = settings_.status_timeout;
+    options.test_ca_file = settings_.test_ca_file;
+    const net::HttpsReply reply = net::https_get(settings_.status_url, options);
+    // Unlike the feed, an error status means there is no document to read.
+    if (!reply.ok() || reply.status < 200 || reply.status > 299) return {};
+    return core::read_status_notice(reply.body, settings_.version);
+  } catch (...) {
+    return {};
+  }
+}
+
+void TovrelApp::show_message_label(const std::string& message) {
+  if (message.empty()) return;
+  message_label = &make<kit::Label>(*this, "message_label",
+                                    {.text = message,
+                                     .font = kit::Font{"B Nazanin", 12, false},
+                                     .text_color = kit::ColorPair{"#95a5a6", "#bdc3c7"}});
+  message_label->pack({.pady = {0, 10}});
+}
+
+}  // namespace tovrel::app

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ std::string initial_geometry(int screen_width, int screen_height);
 class TovrelApp : public kit::RootWindow {
  public:
   explicit TovrelApp(AppSettings settings = AppSettings::built_in());
+  ~TovrelApp() override;
 
   void create_widgets();
   void on_resize(const std::string& widget_path);
@@ -83,14 +85,15 @@ class TovrelApp : public kit::RootWindow {
   void set_icon();
   void show_error(const std::string& title, const std::string& message);
   std::string feed_url(int mirror) const;
-  // Holds the gauge's bar colors allocated for the window's life, so that a
-  // redraw does not ask the X server for them again.
+  void open_maker_page();
+  // Holds one reference to each gauge bar color for the window's life, so a
+  // redraw does not ask the X server for the same colors again.
   void hold_bar_colors(const std::vector<std::string>& colors);
+  void release_bar_colors();
 
   AppSettings settings_;
-  std::vector<std::string> held_colors_;
   struct HeldColors;
-  std::shared_ptr<HeldColors> color_cache_;
+  std::unique_ptr<HeldColors> held_colors_;
 };
 
 }  // namespace tovrel::app

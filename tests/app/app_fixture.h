@@ -1,0 +1,142 @@
+// A started main window wired to the tests' local HTTPS server, with a
+// recorder for message boxes and the browser, and a fixed clock.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <tcl.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/tovrel_app.h"
+#include "kit/palette.h"
+#include "kit/tcl_call.h"
+#include "support/https_test_server.h"
+
+namespace tovrel::testing {
+
+struct Message {
+  std::string title;
+  std::string text;
+  bool operator==(const Message&) const = default;
+};
+
+// The `p` values of a good feed, as JSON texts.
+inline std::map<std::string, std::string> good_quotes() {
+  return {{"retail_sekee", "\"1,100,000,000\""}, {"retail_sekeb", "\"1,050,000,000\""},
+          {"retail_nim", "\"600,000,000\""},     {"retail_rob", "\"350,000,000\""},
+          {"retail_gerami", "\"180,000,000\""},  {"tgju_gold_irg18", "\"112700000\""},
+          {"price_dollar_rl", "\"1,000,000\""},  {"ons", "\"2,650.45\""}};
+}
+
+inline std::string feed_with(std::map<std::string, std::string> changes) {
+  auto quotes = good_quotes();
+  for (auto& [key, value] : changes) quotes[key] = value;
+  return feed_document(quotes);
+}
+
+inline Reply json_reply(std::string body, int status = 200) {
+  Reply reply;
+  reply.status = status;
+  reply.body = std::move(body);
+  return reply;
+}
+
+inline Reply closed_reply() {
+  Reply reply;
+  reply.mode = ReplyMode::CloseConnection;
+  return reply;
+}
+
+inline const std::string connection_message =
+    "مشکلی در اتصال به اینترنت وجود دارد.\nمی\u200cتوانید مقادیر را به صورت دستی وارد نمایید.";
+inline const std::string data_message_head = "مشکلی در دریافت قیمت\u200cها وجود دارد\n";
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::set_appearance_mode(kit::Appearance::Dark);
+    icon_directory = std::filesystem::temp_directory_path() /
+                     ("tovrel-app-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(icon_directory);
+  }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::remove_all(icon_directory);
+  }
+
+  // Every mirror answers `reply`.
+  void all_mirrors(const Reply& reply) {
+    for (int mirror = 1; mirror <= 5; ++mirror) server.set_reply(mirror_host(mirror), reply);
+  }
+  static std::string mirror_host(int mirror) {
+    return "call" + std::to_string(mirror) + ".localhost";
+  }
+  std::vector<std::string> mirrors_asked() const {
+    std::vector<std::string> hosts;
+    for (const auto& host : server.request_log()) {
+      if (host.rfind("call", 0) == 0) hosts.push_back(host);
+    }
+    return hosts;
+  }
+
+  app::AppSettings settings() {
+    app::AppSettings settings;
+    settings.version = "1.4.2";
+    settings.price_domain = server.domain();
+    settings.status_url = server.url("status.localhost", "/status.json");
+    settings.maker_url = "https://maker.localhost/tovrel/";
+    settings.test_ca_file = server.ca_file();
+    settings.feed_timeout = std::chrono::milliseconds(1500);
+    settings.quick_read_timeout = std::chrono::milliseconds(1500);
+    settings.status_timeout = std::chrono::milliseconds(1500);
+    settings.local_time = [this] { return clock; };
+    settings.show_error = [this](const std::string& title, const std::string& text) {
+      messages.push_back({title, text});
+    };
+    settings.open_url = [this](const std::string& url) { opened_urls.push_back(url); };
+    settings.icon_directory = icon_directory.string();
+    return settings;
+  }
+
+  app::TovrelApp& start() {
+    app.reset();
+    kit::set_appearance_mode(kit::Appearance::Dark);
+    app = std::make_unique<app::TovrelApp>(settings());
+    app->update();
+    return *app;
+  }
+
+  std::string call(std::initializer_list<kit::TclWord> words) {
+    return kit::tcl_call(app->interp(), words);
+  }
+  std::vector<std::string> call_list(std::initializer_list<kit::TclWord> words) {
+    const std::string result = call(words);
+    int count = 0;
+    const char** elements = nullptr;
+    std::vector<std::string> list;
+    if (Tcl_SplitList(nullptr, result.c_str(), &count, &elements) != TCL_OK) return list;
+    for (int i = 0; i < count; ++i) list.emplace_back(elements[i]);
+    Tcl_Free(reinterpret_cast<char*>(elements));
+    return list;
+  }
+
+  void type_prices(std::string_view gold, std::string_view dollar, std::string_view coin) {
+    app->set_text_of("gold_price", gold);
+    app->set_text_of("dollar_price", dollar);
+    app->set_text_of("coin_price", coin);
+  }
+
+  HttpsTestServer server;
+  std::unique_ptr<app::TovrelApp> app;
+  std::vector<Message> messages;
+  std::vector<std::string> opened_urls;
+  std::pair<int, int> clock{9, 5};
+  std::filesystem::path icon_directory;
+};
+
+}  // namespace tovrel::testing

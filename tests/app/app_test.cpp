@@ -1,0 +1,82 @@
+// Start-up: geometry, title, state, icon, the start-up reads.
+#include <fstream>
+
+#include "app_fixture.h"
+
+namespace tovrel::testing {
+namespace {
+
+TEST(InitialGeometry, FollowsTheScreenSize) {
+  struct Case {
+    int screen_width;
+    int screen_height;
+    const char* geometry;
+  };
+  constexpr Case cases[] = {
+      {1920, 1080, "500x770+710+110"}, {1366, 768, "500x652+433+13"},
+      {1024, 600, "500x510+262+0"},    {800, 500, "500x425+150+-7"},
+      {588, 1080, "499x770+45+110"},   {589, 1080, "500x770+45+110"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.geometry);
+    EXPECT_EQ(app::initial_geometry(c.screen_width, c.screen_height), c.geometry);
+  }
+}
+
+TEST_F(AppTest, OpensTitledSizedAndPlacedOnAFullHdScreen) {
+  all_mirrors(closed_reply());
+  start();
+  EXPECT_EQ(call({"wm", "title", "."}), "🪙 محاسبه حباب سکه - Kestanor");
+  EXPECT_EQ(call({"wm", "minsize", "."}), "500 700");
+  EXPECT_EQ(app->geometry(), "500x770+710+110");
+  EXPECT_EQ(call({"tk", "appname"}), "tovrel");
+}
+
+TEST_F(AppTest, StartsDarkWithEmptyFieldsWhenTheNetworkIsDown) {
+  all_mirrors(closed_reply());
+  start();
+  EXPECT_EQ(app->current_theme, "dark");
+  EXPECT_EQ(kit::appearance_mode(), kit::Appearance::Dark);
+  for (const char* field : {"gold_price", "dollar_price", "coin_price"}) {
+    EXPECT_EQ(app->text_of(field), "") << field;
+  }
+  EXPECT_EQ(app->text_of("last_update_time"), "❌ خطا در اتصال به اینترنت");
+  EXPECT_EQ(messages, (std::vector<Message>{{"خطا", connection_message}}));
+  EXPECT_EQ(app->message_label, nullptr);
+}
+
+TEST_F(AppTest, StartUpReadsStatusFirstThenPricesThenShowsTheNotice) {
+  all_mirrors(json_reply(good_feed_document()));
+  server.set_reply("status.localhost", json_reply(R"({"version": "1.4.2", "message": "سلام"})"));
+  start();
+  const auto log = server.request_log();
+  ASSERT_EQ(log.size(), 2U);
+  EXPECT_EQ(log[0], "status.localhost");
+  EXPECT_EQ(log[1], "call5.localhost");
+  ASSERT_NE(app->message_label, nullptr);
+  EXPECT_EQ(app->message_label->text(), "سلام");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(AppTest, IconBesideTheProgramIsUsedAndItsAbsenceIsSilent) {
+  all_mirrors(closed_reply());
+  start();
+  EXPECT_EQ(call({"wm", "iconphoto", "."}), "");
+  app.reset();
+  messages.clear();
+
+  std::filesystem::copy_file(TOVREL_SOURCE_DIR "/assets/Tovrel.ico", icon_directory / "Tovrel.ico");
+  start();
+  EXPECT_NE(call({"wm", "iconphoto", "."}), "");
+  EXPECT_EQ(messages.size(), 1U);  // only the price read's own message
+}
+
+TEST_F(AppTest, BrokenIconFileLeavesTheDefaultIcon) {
+  std::ofstream(icon_directory / "Tovrel.ico") << "not an icon";
+  all_mirrors(closed_reply());
+  start();
+  EXPECT_EQ(call({"wm", "iconphoto", "."}), "");
+}
+
+}  // namespace
+}  // namespace tovrel::testing

@@ -1,0 +1,93 @@
+// The update check against a real local status server, and the footer notice.
+#include <chrono>
+
+#include "app_fixture.h"
+#include "core/documents.h"
+
+namespace tovrel::testing {
+namespace {
+
+class NoticeTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    all_mirrors(closed_reply());
+  }
+};
+
+TEST_F(NoticeTest, StatusDocumentDecidesTheNotice) {
+  const std::string update(core::update_notice);
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::string notice;
+  };
+  Reply slow;
+  slow.mode = ReplyMode::Silence;
+  const Case cases[] = {
+      {"greater with message", json_reply(R"({"version":"1.5.0","message":"خبر"})"), update},
+      {"greater patch", json_reply(R"({"version":"1.4.3"})"), update},
+      {"greater as number", json_reply(R"({"version":2})"), update},
+      {"equal with message", json_reply(R"({"version":"1.4.2","message":"خبر"})"), "خبر"},
+      {"equal padded", json_reply(R"({"version":"1.4.2.0","message":"m"})"), "m"},
+      {"equal without message", json_reply(R"({"version":"1.4.2"})"), ""},
+      {"equal, empty message", json_reply(R"({"version":"1.4.2","message":""})"), ""},
+      {"smaller", json_reply(R"({"version":"1.3.9","message":"old"})"), "old"},
+      {"no version", json_reply(R"({"message":"x"})"), ""},
+      {"array document", json_reply(R"([{"version":"9.0"}])"), ""},
+      {"invalid utf-8", json_reply("{\"version\":\"1.4.2\",\"message\":\"\xff\xfe\"}"), ""},
+      {"error status", json_reply(R"({"version":"9.9.9"})", 500), ""},
+      {"unreachable", closed_reply(), ""},
+      {"never answers", slow, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.set_reply("status.localhost", c.reply);
+    start();
+    EXPECT_EQ(app->check_status(), c.notice);
+  }
+}
+
+TEST_F(NoticeTest, SlowServerIsBoundedByTheTimeOutAndPricesAreStillRead) {
+  Reply silent;
+  silent.mode = ReplyMode::Silence;
+  server.set_reply("status.localhost", silent);
+  const auto begin = std::chrono::steady_clock::now();
+  start();
+  const auto elapsed = std::chrono::steady_clock::now() - begin;
+  EXPECT_LT(elapsed, std::chrono::seconds(5));
+  EXPECT_EQ(mirrors_asked().size(), 5U);
+  EXPECT_EQ(app->message_label, nullptr);
+}
+
+TEST_F(NoticeTest, UpdateNoticeStandsBelowTheFooter) {
+  server.set_reply("status.localhost", json_reply(R"({"version":"2.0"})"));
+  start();
+  ASSERT_NE(app->message_label, nullptr);
+  EXPECT_EQ(app->message_label->text(), core::update_notice);
+  EXPECT_EQ(call({"pack", "slaves", "."}),
+            ".header_frame .main_frame .footer_frame " + app->message_label->path());
+  EXPECT_EQ(call({"pack", "info", app->message_label->path()}).find("-pady {0 10}") !=
+                std::string::npos,
+            true);
+}
+
+TEST_F(NoticeTest, HostileMessageIsShownLiterally) {
+  const std::string hostile = "[exit 3] $env(HOME) {\\ <b>bold</b> \u202Eevil";
+  server.set_reply("status.localhost",
+                   json_reply(R"({"version":"1.0","message":"[exit 3] $env(HOME) {\\ <b>bold</b> \u202Eevil"})"));
+  start();
+  ASSERT_NE(app->message_label, nullptr);
+  EXPECT_EQ(app->message_label->text(), hostile);
+  EXPECT_EQ(call({"winfo", "exists", "."}), "1");
+}
+
+TEST_F(NoticeTest, EmptyNoticeAddsNothing) {
+  start();
+  app->show_message_label("");
+  EXPECT_EQ(app->message_label, nullptr);
+  EXPECT_EQ(call({"pack", "slaves", "."}), ".header_frame .main_frame .footer_frame");
+}
+
+}  // namespace
+}  // namespace tovrel::testing

@@ -1,0 +1,224 @@
+// The main form, the appearance switch and the resize handler.
+#include "app_fixture.h"
+#include "kit/palette.h"
+
+namespace tovrel::testing {
+namespace {
+
+TEST_F(AppTest, FormTreeCarriesTheAttributeNames) {
+  all_mirrors(closed_reply());
+  start();
+  constexpr const char* paths[] = {
+      ".header_frame.title_label",
+      ".header_frame.theme_button",
+      ".main_frame.coin_frame.coin_label",
+      ".main_frame.coin_frame.combo_container.coin_type",
+      ".main_frame.price_frame.price_title",
+      ".main_frame.price_frame.coin_label",
+      ".main_frame.price_frame.coin_entry",
+      ".main_frame.price_frame.price_row_frame.gold_container.gold_entry",
+      ".main_frame.price_frame.price_row_frame.dollar_container.dollar_entry",
+      ".main_frame.buttons_frame.calculate_button",
+      ".main_frame.buttons_frame.get_rates_button",
+      ".main_frame.result_frame.result_label",
+      ".main_frame.result_frame.canvas_container.gradient_canvas",
+      ".main_frame.result_frame.gradient_status_label",
+      ".footer_frame.update_label",
+      ".footer_frame.footer_label",
+  };
+  for (const char* path : paths) EXPECT_EQ(call({"winfo", "exists", path}), "1") << path;
+  EXPECT_EQ(call({"pack", "slaves", "."}), ".header_frame .main_frame .footer_frame");
+}
+
+TEST_F(AppTest, FormStartsWithItsTextsAndStates) {
+  all_mirrors(closed_reply());
+  start();
+  EXPECT_EQ(app->theme_button->text(), "🌙");
+  EXPECT_EQ(app->coin_type->get(), "سکه امامی");
+  EXPECT_EQ(app->calculate_button->text(), "\uFFFD محاسبه حباب");
+  EXPECT_EQ(app->get_rates_button->text(), "\uFFFD دریافت قیمت لحظه\u200cای");
+  EXPECT_EQ(app->result_label->get(), "");
+  EXPECT_EQ(call({app->result_label->text_path(), "cget", "-state"}), "disabled");
+  EXPECT_EQ(app->gradient_status_label->text(), "");
+  EXPECT_EQ(call({app->gradient_canvas->path(), "find", "all"}), "");
+  EXPECT_EQ(app->footer_label->text().substr(app->footer_label->text().size() - 5), "1.4.2");
+  EXPECT_EQ(call({app->gradient_canvas->path(), "cget", "-background"}),
+            kit::default_color_theme().frame_fill.dark);
+  EXPECT_EQ(call({app->coin_entry->input_path(), "cget", "-textvariable"}), "coin_price");
+}
+
+TEST_F(AppTest, InitialUpdateLineBeforeAnyRead) {
+  // The start-up read replaces it; the text is checked through a fresh variable write.
+  all_mirrors(closed_reply());
+  start();
+  app->set_text_of("last_update_time", "⏰ آخرین بروزرسانی: دریافت نشده");
+  EXPECT_EQ(app->update_label->text(), "⏰ آخرین بروزرسانی: دریافت نشده");
+}
+
+TEST_F(AppTest, CoinPicksEachStartOneReadAndSettingTheValueStartsNone) {
+  all_mirrors(json_reply(good_feed_document()));
+  start();
+  server.clear_log();
+
+  app->coin_type->set("نیم سکه");
+  EXPECT_TRUE(mirrors_asked().empty());
+
+  app->coin_type->pick("نیم سکه");  // the value already shown
+  EXPECT_EQ(mirrors_asked().size(), 1U);
+  EXPECT_EQ(app->text_of("coin_price"), "600,000,000");
+
+  // A pick through the real drop-down menu entry.
+  call({app->coin_type->menu_path(), "invoke", 3});
+  EXPECT_EQ(mirrors_asked().size(), 2U);
+  EXPECT_EQ(app->coin_type->get(), "ربع سکه");
+  EXPECT_EQ(app->text_of("coin_price"), "350,000,000");
+}
+
+TEST_F(AppTest, TypedTextsAreShownLiterallyAndRunNothing) {
+  all_mirrors(closed_reply());
+  start();
+  constexpr const char* texts[] = {"[exit 3]", "$env(HOME)", "{", "\\", "\"; exit 4", "[set x"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    app->set_text_of("coin_price", text);
+    app->update();
+    EXPECT_EQ(call({app->coin_entry->input_path(), "get"}), text);
+    app->show_message_label(text);
+    EXPECT_EQ(app->message_label->text(), text);
+    EXPECT_EQ(call({app->message_label->path(), "cget", "-text"}), text);
+  }
+}
+
+TEST_F(AppTest, ResultBoxIgnoresTyping) {
+  all_mirrors(closed_reply());
+  start();
+  const std::string text_path = app->result_label->text_path();
+  call({"focus", "-force", text_path});
+  call({"event", "generate", text_path, "<KeyPress>", "-keysym", "a"});
+  call({text_path, "insert", "end", "typed"});
+  EXPECT_EQ(call({text_path, "get", "1.0", "end-1c"}), "");
+}
+
+TEST_F(AppTest, OnlyALeftClickOnTheCreditLineOpensTheMakersPage) {
+  all_mirrors(closed_reply());
+  start();
+  const std::string footer = app->footer_label->path();
+  call({"event", "generate", footer, "<Button-3>"});
+  call({"event", "generate", footer, "<Button-2>"});
+  call({"event", "generate", app->update_label->path(), "<Button-1>"});
+  EXPECT_TRUE(opened_urls.empty());
+  call({"event", "generate", footer, "<Button-1>"});
+  EXPECT_EQ(opened_urls, std::vector<std::string>{"https://maker.localhost/tovrel/"});
+}
+
+TEST_F(AppTest, ThemeButtonSwitchesTheWholeWindowAndBack) {
+  all_mirrors(closed_reply());
+  start();
+  const std::string canvas = app->gradient_canvas->path();
+  const auto& fill = kit::default_color_theme().frame_fill;
+
+  app->theme_button->invoke();
+  EXPECT_EQ(app->current_theme, "light");
+  EXPECT_EQ(kit::appearance_mode(), kit::Appearance::Light);
+  EXPECT_EQ(app->theme_button->text(), "☀️");
+  EXPECT_EQ(call({canvas, "cget", "-background"}), fill.light);
+  EXPECT_EQ(call({app->result_frame->path(), "cget", "-background"}), fill.light);
+
+  app->theme_button->invoke();
+  EXPECT_EQ(app->current_theme, "dark");
+  EXPECT_EQ(app->theme_button->text(), "🌙");
+  EXPECT_EQ(call({canvas, "cget", "-background"}), fill.dark);
+  EXPECT_EQ(call({app->result_frame->path(), "cget", "-background"}), fill.dark);
+}
+
+class QuickReadTest : public AppTest {
+ protected:
+  // Starts with a good feed, so that the fields and the gauge are filled.
+  void start_filled() {
+    all_mirrors(json_reply(good_feed_document()));
+    start();
+    server.clear_log();
+  }
+  std::string indicator_value() {
+    const auto items = call_list({app->gradient_canvas->path(), "find", "all"});
+    return call({app->gradient_canvas->path(), "itemcget", items.back(), "-text"});
+  }
+};
+
+TEST_F(QuickReadTest, RedrawsTheGaugeFromMirrorFiveInTheNewColors) {
+  start_filled();
+  server.set_reply("call5.localhost",
+                   json_reply(feed_with({{"tgju_gold_irg18", "\"100,000,000\""}})));
+  app->toggle_theme();
+  EXPECT_EQ(mirrors_asked(), std::vector<std::string>{"call5.localhost"});
+  EXPECT_EQ(indicator_value(), "11.00");
+  const auto items = call_list({app->gradient_canvas->path(), "find", "all"});
+  EXPECT_EQ(call({app->gradient_canvas->path(), "itemcget", items.back(), "-fill"}), "#e74c3c");
+  EXPECT_EQ(app->text_of("coin_price"), "1,100,000,000");  // no field written
+}
+
+TEST_F(QuickReadTest, QuarterCoinGivesItsOwnSmallerRatio) {
+  all_mirrors(json_reply(good_feed_document()));
+  start();
+  app->coin_type->pick("ربع سکه");
+  EXPECT_EQ(indicator_value(), "9.76");  // the feed read always draws the Emami ratio
+  app->toggle_theme();
+  EXPECT_EQ(indicator_value(), "8.00");  // 350,000,000 / 112,700,000 = 3.1, clamped to 8
+}
+
+TEST_F(QuickReadTest, FailuresAreSilentAndKeepTheOldGauge) {
+  struct Case {
+    const char* name;
+    Reply mirror5;
+    const char* coin_text;
+  };
+  Reply silent;
+  silent.mode = ReplyMode::Silence;
+  const Case cases[] = {
+      {"unreachable mirror", closed_reply(), "1,100,000,000"},
+      {"not json", json_reply("<html>busy</html>"), "1,100,000,000"},
+      {"no gram price", json_reply(R"({"current": {}})"), "1,100,000,000"},
+      {"coin text not a number", json_reply(good_feed_document()), "abc"},
+      {"coin price zero", json_reply(good_feed_document()), "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_filled();
+    messages.clear();
+    server.set_reply("call5.localhost", c.mirror5);
+    app->set_text_of("coin_price", c.coin_text);
+    const std::string before = indicator_value();
+    const std::string theme_before = app->current_theme;
+    app->toggle_theme();
+    EXPECT_NE(app->current_theme, theme_before);
+    EXPECT_EQ(indicator_value(), before);
+    const auto items = call_list({app->gradient_canvas->path(), "find", "all"});
+    EXPECT_EQ(call({app->gradient_canvas->path(), "itemcget", items.back(), "-fill"}),
+              theme_before == "dark" ? "#ff6b6b" : "#e74c3c");  // old mode's colors
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
+TEST_F(QuickReadTest, AnEmptyFieldContactsNoMirror) {
+  start_filled();
+  app->set_text_of("dollar_price", "");
+  app->toggle_theme();
+  EXPECT_TRUE(mirrors_asked().empty());
+  EXPECT_EQ(app->current_theme, "light");
+}
+
+TEST_F(AppTest, OnlyTheMainWindowsConfigureEventsRunIdleTasks) {
+  all_mirrors(closed_reply());
+  start();
+  // An idle task left pending is run by a configure event of the main window only.
+  call({"set", "::idle_ran", "0"});
+  call({"after", "idle", "set ::idle_ran 1"});
+  app->on_resize(app->gradient_canvas->path());
+  app->on_resize(app->main_frame->path());
+  EXPECT_EQ(call({"set", "::idle_ran"}), "0");
+  app->on_resize(".");
+  EXPECT_EQ(call({"set", "::idle_ran"}), "1");
+}
+
+}  // namespace
+}  // namespace tovrel::testing
