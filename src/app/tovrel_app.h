@@ -93,7 +93,7 @@ class TovrelApp : public kit::RootWindow {
 
   AppSettings settings_;
   struct HeldColors;
-  std::unique_ptr<HeldColors> held_colors_;
+  std::shared_ptr<HeldColors> held_colors_;  // shared_ptr: the type is complete in one file only
 };
 
 }  // namespace tovrel::app
