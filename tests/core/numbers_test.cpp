@@ -183,7 +183,9 @@ TEST(ReadWholeNumber, AcceptsAndRejectsTexts) {
     SCOPED_TRACE(c.text);
     const std::optional<std::int64_t> value = read_whole_number(c.text);
     ASSERT_EQ(value.has_value(), c.is_number);
-    if (c.is_number) EXPECT_EQ(*value, c.value);
+    if (c.is_number) {
+      EXPECT_EQ(*value, c.value);
+    }
   }
 }
 

@@ -41,7 +41,7 @@ TEST(CompareVersions, ComparesPartByPartPaddedWithZeros) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.a) + " vs " + testing::PrintToString(c.b));
     EXPECT_EQ(compare_versions(c.a, c.b), c.order);
-    EXPECT_EQ(compare_versions(c.b, c.a), 0 <=> (c.order <=> 0));
+    EXPECT_EQ(compare_versions(c.b, c.a), 0 <=> c.order);
   }
 }
 

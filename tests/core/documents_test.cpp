@@ -1,0 +1,225 @@
+#include "core/documents.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tovrel::core {
+namespace {
+
+// A feed document of the real shape: the eight instruments read, each with
+// the members the service sends, among unrelated ones.
+std::string feed_body(std::string_view ons_price = R"("2,650.45")",
+                      std::string_view sekee_price = R"("1,899,900,000")") {
+  std::string body = R"({"last": [], "current": {"crypto-bitcoin": {"p": "1"}, "retail_sekee": {"p": )";
+  body += sekee_price;
+  body += R"(, "h": "1,900,000,000", "dp": 0.53, "t": "۱۲:۳۰:۱۵"},
+    "retail_sekeb": {"p": "1,850,000,000"},
+    "retail_nim": {"p": "1,020,000,000"},
+    "retail_rob": {"p": "612,000,000"},
+    "retail_gerami": {"p": "295,000,000"},
+    "tgju_gold_irg18": {"p": "197671000"},
+    "price_dollar_rl": {"p": "1,025,000"},
+    "ons": {"p": )";
+  body += ons_price;
+  body += "}}}";
+  return body;
+}
+
+TEST(ReadFeedDocument, ReadsAllEightQuotes) {
+  const FeedReading reading = read_feed_document(feed_body());
+  ASSERT_EQ(reading.failure, FeedFailure::None) << reading.description;
+  EXPECT_EQ(reading.prices.coin_prices,
+            (std::array<std::int64_t, 5>{1899900000, 1850000000, 1020000000, 612000000, 295000000}));
+  EXPECT_EQ(reading.prices.gram18_price, 197671000);
+  EXPECT_EQ(reading.prices.dollar_price, 1025000);
+  EXPECT_EQ(reading.prices.ounce_price, 2650.45);
+}
+
+TEST(ReadFeedDocument, PricesBeyond32BitsAndOunceForms) {
+  struct Case {
+    const char* ons;
+    const char* sekee;
+    double ounce;
+    std::int64_t coin;
+  };
+  constexpr Case cases[] = {
+      {R"("5,070.91")", R"("12,345,678,901")", 5070.91, 12345678901},
+      {R"("2019.60")", R"("9,223,372,036,854,775,807")", 2019.6, INT64_MAX},
+      {R"("2,651")", R"("-5")", 2651, -5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ons);
+    const FeedReading reading = read_feed_document(feed_body(c.ons, c.sekee));
+    ASSERT_EQ(reading.failure, FeedFailure::None) << reading.description;
+    EXPECT_EQ(reading.prices.ounce_price, c.ounce);
+    EXPECT_EQ(reading.prices.coin_prices[0], c.coin);
+  }
+}
+
+std::string repeat(std::string_view text, std::size_t count) {
+  std::string repeated;
+  for (std::size_t i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
+struct FeedFailureCase {
+  const char* name;
+  std::string body;
+  FeedFailure failure;
+  std::string description;  // the full one-line description
+};
+
+std::vector<FeedFailureCase> feed_failure_cases() {
+  return {
+      {"html page", "<html><body>502 Bad Gateway</body></html>", FeedFailure::Connection,
+       "the reply is not a JSON document"},
+      {"empty body", "", FeedFailure::Connection, "the reply is not a JSON document"},
+      {"cut short", feed_body().substr(0, 100), FeedFailure::Connection, "the reply is not a JSON document"},
+      {"trailing garbage", feed_body() + "x", FeedFailure::Connection, "the reply is not a JSON document"},
+      {"array", "[1, 2]", FeedFailure::Data, "feed document is not a JSON object"},
+      {"string", R"("current")", FeedFailure::Data, "feed document is not a JSON object"},
+      {"no current", R"({"curent": {}})", FeedFailure::Data, "missing member: current"},
+      {"current array", R"({"current": []})", FeedFailure::Data, "member current is not an object"},
+      {"empty current", R"({"current": {}})", FeedFailure::Data, "missing instrument: retail_sekee"},
+      {"sekee not object", R"({"current": {"retail_sekee": "1,899,900,000"}})", FeedFailure::Data,
+       "instrument is not an object: retail_sekee"},
+      {"no p", R"({"current": {"retail_sekee": {"price": "1"}}})", FeedFailure::Data,
+       "missing price \"p\" of retail_sekee"},
+      {"p number", feed_body(R"("1")", "1899900000"), FeedFailure::Data,
+       "price \"p\" of retail_sekee is not a string"},
+      {"p null", feed_body(R"("1")", "null"), FeedFailure::Data, "price \"p\" of retail_sekee is not a string"},
+      {"ons number", feed_body("2650.45"), FeedFailure::Data, "price \"p\" of ons is not a string"},
+      {"whole with fraction", feed_body(R"("1")", R"("1,234.0")"), FeedFailure::Data,
+       "unreadable price of retail_sekee: \"1,234.0\""},
+      {"whole empty", feed_body(R"("1")", R"("")"), FeedFailure::Data, "unreadable price of retail_sekee: \"\""},
+      {"whole overflow", feed_body(R"("1")", R"("9,223,372,036,854,775,808")"), FeedFailure::Data,
+       "unreadable price of retail_sekee: \"9,223,372,036,854,775,808\""},
+      {"ons letters", feed_body(R"("N/A")"), FeedFailure::Data, "unreadable price of ons: \"N/A\""},
+      // A hostile value stays on one short line.
+      {"control characters", feed_body(R"("1\n2\r3\u2028")"), FeedFailure::Data,
+       "unreadable price of ons: \"1?2?3?\""},
+      {"long value", feed_body("\"" + repeat("x", 100) + "\""), FeedFailure::Data,
+       "unreadable price of ons: \"" + repeat("x", 40) + "…\""},
+      {"long Persian value", feed_body("\"" + repeat("ق", 50) + "\""), FeedFailure::Data,
+       "unreadable price of ons: \"" + repeat("ق", 40) + "…\""},
+  };
+}
+
+TEST(ReadFeedDocument, FailuresAreClassedAndNamed) {
+  for (const FeedFailureCase& c : feed_failure_cases()) {
+    SCOPED_TRACE(c.name);
+    const FeedReading reading = read_feed_document(c.body);
+    EXPECT_EQ(reading.failure, c.failure);
+    EXPECT_EQ(reading.description, c.description);
+  }
+}
+
+TEST(ReadFeedDocument, InstrumentsAreReadInOrder) {
+  // Both the dollar and the ounce are bad: the dollar is read first.
+  std::string body = feed_body(R"("bad")");
+  body.replace(body.find("1,025,000"), 9, "1.5");
+  EXPECT_EQ(read_feed_document(body).description, "unreadable price of price_dollar_rl: \"1.5\"");
+}
+
+// Nesting this deep would overflow the stack of a recursive reader or
+// destructor; it is refused as not JSON.
+TEST(ReadFeedDocument, DeepNestingIsNotJson) {
+  constexpr std::size_t depth = 100'000;
+  const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+  EXPECT_EQ(read_feed_document(arrays).failure, FeedFailure::Connection);
+  std::string objects;
+  for (std::size_t i = 0; i < depth; ++i) objects += R"({"a":)";
+  objects += "1" + std::string(depth, '}');
+  EXPECT_EQ(read_feed_document(objects).failure, FeedFailure::Connection);
+  EXPECT_FALSE(read_gram18_price(arrays).has_value());
+  EXPECT_EQ(read_status_notice(R"({"version": "9", "x": )" + arrays + "}", "1.4.2"), "");
+}
+
+TEST(ReadFeedDocument, NestingLimitIs512) {
+  const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_EQ(read_feed_document(nested(512)).failure, FeedFailure::Data);  // JSON, just not an object
+  EXPECT_EQ(read_feed_document(nested(513)).failure, FeedFailure::Connection);
+}
+
+TEST(ReadFeedDocument, BracketsInsideStringsDoNotCountAsNesting) {
+  std::string body = feed_body();
+  body.insert(1, R"("note": ")" + std::string(1000, '[') + R"(\"{", )");
+  EXPECT_EQ(read_feed_document(body).failure, FeedFailure::None);
+  // Moderate nesting elsewhere in the document is fine.
+  body.insert(1, R"("deep": )" + std::string(100, '[') + std::string(100, ']') + ", ");
+  EXPECT_EQ(read_feed_document(body).failure, FeedFailure::None);
+}
+
+TEST(ReadGram18Price, ReadsOnlyThatInstrument) {
+  EXPECT_EQ(read_gram18_price(feed_body()), 197671000);
+  EXPECT_EQ(read_gram18_price(R"({"current": {"tgju_gold_irg18": {"p": "0"}}})"), 0);
+  EXPECT_EQ(read_gram18_price(R"({"current": {"tgju_gold_irg18": {"p": "1,976,710"}}})"), 1976710);
+  for (const char* body : {"", "<html>", "[]", R"({"current": {}})", R"({"current": {"tgju_gold_irg18": {}}})",
+                           R"({"current": {"tgju_gold_irg18": {"p": 197671000}}})",
+                           R"({"current": {"tgju_gold_irg18": {"p": "1976.5"}}})"}) {
+    SCOPED_TRACE(body);
+    EXPECT_FALSE(read_gram18_price(body).has_value());
+  }
+}
+
+struct StatusCase {
+  const char* name;
+  std::string body;
+  std::string notice;
+};
+
+std::vector<StatusCase> status_cases() {
+  const std::string update(update_notice);
+  return {
+      {"greater with message", R"({"version": "1.4.3", "message": "سلام"})", update},
+      {"greater minor", R"({"version": "1.5"})", update},
+      {"greater by a padded part", R"({"version": "1.4.2.1"})", update},
+      {"equal with message", R"({"version": "1.4.2", "message": "سلام"})", "سلام"},
+      {"equal padded", R"({"version": "1.4.2.0", "message": "m"})", "m"},
+      {"equal without message", R"({"version": "1.4.2"})", ""},
+      {"equal empty message", R"({"version": "1.4.2", "message": ""})", ""},
+      {"smaller with message", R"({"version": "1.3.9", "message": "m"})", "m"},
+      {"numeric not textual", R"({"version": "1.10.0"})", update},
+      {"number 2", R"({"version": 2, "message": "m"})", update},
+      {"number 1.5", R"({"version": 1.5})", update},
+      {"number 1.4", R"({"version": 1.4, "message": "m"})", "m"},
+      {"number 1", R"({"version": 1, "message": "m"})", "m"},
+      {"number negative", R"({"version": -2, "message": "m"})", ""},
+      {"number too big", R"({"version": 1e400, "message": "m"})", ""},
+      {"no version", R"({"message": "m"})", ""},
+      {"version null", R"({"version": null, "message": "m"})", ""},
+      {"version unreadable", R"({"version": "v2", "message": "m"})", ""},
+      {"version array", R"({"version": [2], "message": "m"})", ""},
+      {"message number", R"({"version": "1.4.2", "message": 5})", ""},
+      {"message object", R"({"version": "1.4.2", "message": {"text": "m"}})", ""},
+      {"array document", R"([{"version": "9"}])", ""},
+      {"not json", "<html>", ""},
+      {"empty", "", ""},
+      {"invalid utf-8 in message", "{\"version\": \"1.4.2\", \"message\": \"\xff\"}", ""},
+      {"overlong slash", "{\"version\": \"1.4.2\", \"message\": \"\xc0\xaf\"}", ""},
+      {"encoded surrogate", "{\"version\": \"1.4.2\", \"message\": \"\xed\xa0\x80\"}", ""},
+      {"above U+10FFFF", "{\"version\": \"1.4.2\", \"message\": \"\xf4\x90\x80\x80\"}", ""},
+      {"truncated at end", "{\"version\": \"9\"}\xe2\x82", ""},
+      {"escaped text is kept", R"({"version": "1.4.2", "message": "a\nb \u0628"})", "a\nb ب"},
+  };
+}
+
+TEST(ReadStatusNotice, ChoosesUpdateNoticeMessageOrNothing) {
+  for (const StatusCase& c : status_cases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_status_notice(c.body, "1.4.2"), c.notice);
+  }
+}
+
+TEST(ReadStatusNotice, UnreadableOwnVersionGivesNothing) {
+  EXPECT_EQ(read_status_notice(R"({"version": "9", "message": "m"})", ""), "");
+}
+
+TEST(UpdateNotice, HoldsTheZeroWidthNonJoiner) {
+  EXPECT_NE(update_notice.find("به\u200cروز"), std::string_view::npos);
+  EXPECT_EQ(update_notice.substr(0, 5), "🆕 ");
+}
+
+}  // namespace
+}  // namespace tovrel::core
