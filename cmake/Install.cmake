@@ -47,6 +47,17 @@ install(CODE "
 ")
 unset(_tovrel_link_target)
 
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+
+# The package check under tests/packaging reads the layout from here, since
+# the tests are configured before this file is included.
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/install_layout.txt
+  "version=${PROJECT_VERSION}\n"
+  "prefix=${CPACK_PACKAGING_INSTALL_PREFIX}\n"
+  "bindir=${CMAKE_INSTALL_BINDIR}\n"
+  "programdir=${TOVREL_INSTALL_PROGRAMDIR}\n"
+  "datadir=${CMAKE_INSTALL_DATADIR}\n")
+
 # Debian package: cpack --config <build-dir>/CPackConfig.cmake -G DEB
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "tovrel")
@@ -54,9 +65,14 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Kestanor")
 set(CPACK_PACKAGE_CONTACT "Kestanor <tovrel@kestanor.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Gold coin bubble calculator (Persian)")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Tovrel shows how far the market price of an Iranian gold coin lies above or below the worth of the gold it contains. It reads the world gold price, the dollar rate and the coin prices from a public price feed, or takes them typed in by hand, and shows the coin's real price, the bubble in tomans and in percent, a verdict and a colored gauge. The interface is in Persian.")
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+# Lines of the long description stay under 80 columns, as Debian asks.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Tovrel shows how far the market price of an Iranian gold coin lies above"
+  "or below the worth of the gold it contains. It reads the world gold price,"
+  "the dollar rate and the coin prices from a public price feed, or takes"
+  "them typed in by hand, and shows the coin's real price, the bubble in"
+  "tomans and in percent, a verdict and a colored gauge. The interface is"
+  "in Persian.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

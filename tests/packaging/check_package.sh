@@ -1,0 +1,164 @@
+#!/bin/sh
+# Builds the Debian package with CPack into a scratch directory and checks it
+# the way a user would meet it after `apt install`: the program and its window
+# icon side by side in a private directory, a relative link in bin/, a valid
+# desktop entry whose Exec and Icon name installed files, well-formed icons of
+# every size, and the run-time dependencies.
+#
+# Usage: check_package.sh <cpack> <CPackConfig.cmake> <install_layout.txt>
+# Exits 77 (skipped) when the Debian packaging tools are not installed.
+set -u
+
+cpack=$1
+cpack_config=$2
+layout=$3
+
+for tool in dpkg dpkg-deb dpkg-shlibdeps desktop-file-validate od; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (apt-get install dpkg-dev desktop-file-utils)"
+    exit 77
+  fi
+done
+
+value() { sed -n "s/^$1=//p" "$layout"; }
+version=$(value version)
+prefix=$(value prefix)
+bindir=$(value bindir)
+programdir=$(value programdir)
+datadir=$(value datadir)
+arch=$(dpkg --print-architecture)
+sizes="16 24 32 48 64 128 256"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+if ! "$cpack" --config "$cpack_config" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log"
+  echo "FAIL: cpack could not build the package"
+  exit 1
+fi
+
+deb=$scratch/out/tovrel_${version}_${arch}.deb
+if [ ! -f "$deb" ]; then
+  echo "FAIL: expected $(basename "$deb"); cpack made:"
+  ls "$scratch/out"
+  exit 1
+fi
+
+# Control fields.
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = tovrel ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', want $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+depends=$(field Depends)
+for package in libtk8.6 libcurl4 libfribidi0 \
+  fonts-noto-color-emoji fonts-farsiweb fonts-liberation2; do
+  # Match whole package names in the comma-separated list.
+  printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$package" ||
+    fail "Depends lacks $package: $depends"
+done
+printf '%s\n' "$(field Recommends)" | grep -qw xdg-utils || fail "Recommends lacks xdg-utils"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+
+# Layout, as unpacked by dpkg.
+root=$scratch/root
+dpkg-deb --extract "$deb" "$root" || { echo "FAIL: dpkg-deb cannot unpack the package"; exit 1; }
+usr=${prefix#/}
+program=$root/$usr/$programdir/tovrel
+link=$root/$usr/$bindir/tovrel
+
+[ -f "$program" ] && [ -x "$program" ] || fail "$usr/$programdir/tovrel missing or not executable"
+[ -f "$root/$usr/$programdir/Tovrel.ico" ] || fail "$usr/$programdir/Tovrel.ico missing"
+if [ -L "$link" ]; then
+  want=$(realpath -m --relative-to="$prefix/$bindir" "$prefix/$programdir/tovrel")
+  [ "$(readlink "$link")" = "$want" ] ||
+    fail "$usr/$bindir/tovrel points to '$(readlink "$link")', want '$want'"
+  [ "$(readlink -f "$link")" = "$(readlink -f "$program")" ] ||
+    fail "$usr/$bindir/tovrel does not resolve to the program"
+else
+  fail "$usr/$bindir/tovrel is not a symbolic link"
+fi
+# Everything lies under the prefix, and nothing is writable by others.
+outside=$(dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v "^\./$usr/" | grep -vx '\./' | grep -vx "\./$usr")
+[ -z "$outside" ] || fail "files outside $prefix: $outside"
+loose=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^l/ && substr($1, 9, 1) == "w" {print $6}')
+[ -z "$loose" ] || fail "world-writable entries: $loose"
+
+# The desktop entry.
+desktop=$root/$usr/$datadir/applications/tovrel.desktop
+if [ -f "$desktop" ]; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects tovrel.desktop"
+  exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+  [ -n "$exec_name" ] && [ -e "$root/$usr/$bindir/$exec_name" ] ||
+    fail "Exec=$exec_name is not installed in $prefix/$bindir"
+  [ -f "$root/$usr/$datadir/icons/hicolor/48x48/apps/$icon_name.png" ] ||
+    fail "Icon=$icon_name has no 48x48 icon"
+  grep -q '^Name\[fa\]=' "$desktop" || fail "no Persian name in the desktop entry"
+else
+  fail "$usr/$datadir/applications/tovrel.desktop missing"
+fi
+
+# Reads <count> unsigned bytes at <offset> of <file> as decimal numbers.
+bytes() { od -An -v -tu1 -j "$2" -N "$3" "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
+png_signature="137 80 78 71 13 10 26 10"
+
+# The theme icons: real PNGs of the size their directory names.
+for size in $sizes; do
+  png=$root/$usr/$datadir/icons/hicolor/${size}x${size}/apps/tovrel.png
+  if [ ! -f "$png" ]; then
+    fail "hicolor ${size}x${size} icon missing"
+    continue
+  fi
+  [ "$(bytes "$png" 0 8)" = "$png_signature" ] || fail "${size}x${size}/apps/tovrel.png is not a PNG"
+  # IHDR: width and height as 32-bit big-endian numbers, 8-bit RGBA.
+  set -- $(bytes "$png" 16 10)
+  width=$(( ($1 << 24) | ($2 << 16) | ($3 << 8) | $4 ))
+  height=$(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))
+  [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] ||
+    fail "${size}x${size}/apps/tovrel.png is ${width}x${height}"
+  [ "$9" -eq 8 ] && [ "${10}" -eq 6 ] || fail "${size}x${size}/apps/tovrel.png is not 8-bit RGBA"
+done
+
+# The window icon: an ICO directory whose every entry is a PNG of its size.
+ico=$root/$usr/$programdir/Tovrel.ico
+if [ -f "$ico" ]; then
+  ico_bytes=$(wc -c <"$ico")
+  set -- $(bytes "$ico" 0 6)
+  [ "$1 $2 $3 $4" = "0 0 1 0" ] || fail "Tovrel.ico has no icon header"
+  count=$(( $5 | ($6 << 8) ))
+  [ "$count" -eq 7 ] || fail "Tovrel.ico holds $count images, want 7"
+  seen=""
+  index=0
+  while [ "$index" -lt "$count" ]; do
+    set -- $(bytes "$ico" $((6 + 16 * index)) 16)
+    side=$1
+    [ "$side" -eq 0 ] && side=256
+    length=$(( $9 | (${10} << 8) | (${11} << 16) | (${12} << 24) ))
+    offset=$(( ${13} | (${14} << 8) | (${15} << 16) | (${16} << 24) ))
+    if [ $((offset + length)) -gt "$ico_bytes" ]; then
+      fail "Tovrel.ico entry $index runs past the end of the file"
+    else
+      [ "$(bytes "$ico" "$offset" 8)" = "$png_signature" ] ||
+        fail "Tovrel.ico entry $index (${side} px) is not a PNG"
+      set -- $(bytes "$ico" $((offset + 16)) 8)
+      [ $(( ($3 << 8) | $4 )) -eq "$side" ] || fail "Tovrel.ico entry $index is not ${side} px wide"
+    fi
+    seen="$seen $side"
+    index=$((index + 1))
+  done
+  [ "$seen" = " $sizes" ] || fail "Tovrel.ico sizes are$seen, want $sizes"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed for $(basename "$deb")"
+  exit 1
+fi
+echo "OK: $(basename "$deb") ($(wc -c <"$deb") bytes), Depends: $depends"
