@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/palette.h"
+#include "kit/root_window.h"
 #include "kit/widgets.h"
 
 namespace tovrel::kit {
@@ -72,7 +73,7 @@ std::string arrow_image(RootWindow& root, const std::string& color);
 
 // Images made once per root window and shared by all its widgets.
 struct RootWindow::CornerCache {
-  std::map<std::string, std::string> images;                   // look key -> image name
+  std::map<std::string, std::string> images;                  // look key -> image name
   std::map<std::string, std::array<std::uint8_t, 3>> colors;  // color -> RGB
   int next_image = 0;
 };

@@ -1,1 +1,76 @@
-// placeholder
+#include "kit/palette.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "kit/kit_internal.h"
+#include "kit/root_window.h"
+
+namespace tovrel::kit {
+
+namespace {
+
+// Blue accents on neutral grays: the window a shade lighter than the form's
+// main frame in light mode and a shade darker in dark mode, sections one
+// step further from the window, text fields brightest (light) or sunk (dark).
+const ColorTheme blue_theme = {
+    .window_fill = {"gray92", "gray14"},
+    .frame_fill = {"gray86", "gray17"},
+    .frame_fill_nested = {"gray81", "gray20"},
+    .label_text = {"gray10", "#DCE4EE"},
+    .button_fill = {"#3b8ed0", "#1f6aa5"},
+    .button_hover = {"#36719f", "#144870"},
+    .button_text = {"#DCE4EE", "#DCE4EE"},
+    .entry_fill = {"#F9F9FA", "#343638"},
+    .entry_border = {"#979DA2", "#565B5E"},
+    .entry_text = {"gray10", "#DCE4EE"},
+    .combo_fill = {"#F9F9FA", "#343638"},
+    .combo_border = {"#979DA2", "#565B5E"},
+    .combo_text = {"gray10", "#DCE4EE"},
+    .dropdown_fill = {"gray95", "gray17"},
+    .dropdown_hover = {"gray75", "gray28"},
+    .dropdown_text = {"gray10", "#DCE4EE"},
+    .textbox_fill = {"#F9F9FA", "#1D1E1E"},
+    .textbox_text = {"gray10", "#DCE4EE"},
+};
+
+Appearance current_mode = Appearance::Dark;
+const ColorTheme* current_theme = &blue_theme;
+
+std::vector<RootWindow*>& roots() {
+  static std::vector<RootWindow*> list;
+  return list;
+}
+
+}  // namespace
+
+const ColorTheme& color_theme(std::string_view name) {
+  if (name == "blue") return blue_theme;
+  throw std::invalid_argument("unknown color theme: " + std::string(name));
+}
+
+void set_appearance_mode(Appearance mode) {
+  current_mode = mode;
+  // A root may close its window while another is recolored; work on a copy.
+  const std::vector<RootWindow*> live = roots();
+  for (RootWindow* root : live) root->apply_appearance(mode);
+}
+
+Appearance appearance_mode() { return current_mode; }
+
+void set_default_color_theme(std::string_view name) { current_theme = &color_theme(name); }
+
+const ColorTheme& default_color_theme() { return *current_theme; }
+
+namespace detail {
+
+void register_root(RootWindow* root) { roots().push_back(root); }
+
+void unregister_root(RootWindow* root) { std::erase(roots(), root); }
+
+const std::vector<RootWindow*>& live_roots() { return roots(); }
+
+}  // namespace detail
+
+}  // namespace tovrel::kit

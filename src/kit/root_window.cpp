@@ -1,1 +1,176 @@
-// placeholder
+#include "kit/root_window.h"
+
+#include <algorithm>
+
+#include "core/rtl_text.h"
+#include "kit/kit_internal.h"
+#include "kit/tcl_call.h"
+#include "kit/tk_bridge.h"
+
+namespace tovrel::kit {
+
+namespace {
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+}  // namespace
+
+RootWindow::RootWindow() : Widget(*this, nullptr, ""), corners_(std::make_unique<CornerCache>()) {
+  detail::ensure_tcl_started();
+  interp_ = Tcl_CreateInterp();
+  const auto give_up = [this](const std::string& what) {
+    const std::string reason = first_line(detail::string_of(Tcl_GetObjResult(interp_)));
+    Tcl_DeleteInterp(interp_);
+    interp_ = nullptr;
+    throw DisplayError(what + reason);
+  };
+  if (Tcl_Init(interp_) != TCL_OK) give_up("Tcl could not start: ");
+  // Tk takes the application name and the window class ("Tovrel") from argv0.
+  set_global_var(interp_, "argv0", "tovrel");
+  set_global_var(interp_, "argv", "");
+  set_global_var(interp_, "argc", "0");
+  if (detail::init_tk(interp_) != TCL_OK) give_up("no display: ");
+  try {
+    tcl_call(interp_, {"tk", "appname", "tovrel"});
+    needs_visual_order_ = tcl_call(interp_, {"tk", "windowingsystem"}) == "x11";
+    tcl_call(interp_, {".", "configure", "-background", resolve(background())});
+  } catch (const TclError& error) {
+    tcl_call(interp_, {"destroy", "."});
+    Tcl_DeleteInterp(interp_);
+    interp_ = nullptr;
+    throw DisplayError(std::string("Tk could not start: ") + error.what());
+  }
+  detail::register_root(this);
+}
+
+RootWindow::~RootWindow() {
+  detail::unregister_root(this);
+  closing_ = true;
+  owned_.clear();
+  themed_.clear();
+  if (interp_ == nullptr) return;
+  try {
+    tcl_call(interp_, {"destroy", "."});
+  } catch (...) {
+    // Closed by the user already.
+  }
+  Tcl_DeleteInterp(interp_);
+  interp_ = nullptr;
+}
+
+void RootWindow::set_title(std::string_view title) {
+  // Window managers order and shape the title themselves.
+  tcl_call(interp_, {"wm", "title", ".", title});
+}
+
+void RootWindow::set_minsize(int width, int height) {
+  tcl_call(interp_, {"wm", "minsize", ".", width, height});
+}
+
+void RootWindow::set_geometry(std::string_view geometry) {
+  tcl_call(interp_, {"wm", "geometry", ".", geometry});
+}
+
+std::string RootWindow::geometry() const { return tcl_call(interp_, {"wm", "geometry", "."}); }
+
+int RootWindow::screen_width() const {
+  return std::stoi(tcl_call(interp_, {"winfo", "screenwidth", "."}));
+}
+
+int RootWindow::screen_height() const {
+  return std::stoi(tcl_call(interp_, {"winfo", "screenheight", "."}));
+}
+
+void RootWindow::bind_configure(std::function<void(const std::string& widget_path)> handler) {
+  const std::string command =
+      make_command([handler = std::move(handler)](const std::vector<std::string>& args) {
+        handler(args.empty() ? std::string() : args[0]);
+      });
+  tcl_call(interp_, {"bind", ".", "<Configure>", command + " %W"});
+}
+
+void RootWindow::update_idletasks() { tcl_call(interp_, {"update", "idletasks"}); }
+
+void RootWindow::update() { tcl_call(interp_, {"update"}); }
+
+void RootWindow::mainloop() {
+  while (detail::has_main_window(interp_)) Tcl_DoOneEvent(TCL_ALL_EVENTS);
+}
+
+std::string RootWindow::display_text(std::string_view logical) const {
+  if (!needs_visual_order_) return std::string(logical);
+  // Once shaped, the letters carry their joining forms themselves; a zero
+  // width non-joiner left in would only show as a bar in some Persian
+  // fonts (Nazli among them).
+  std::string visual = core::visual_order(logical);
+  static constexpr std::string_view non_joiner = "\u200c";
+  for (auto at = visual.find(non_joiner); at != std::string::npos;
+       at = visual.find(non_joiner, at)) {
+    visual.erase(at, non_joiner.size());
+  }
+  return visual;
+}
+
+std::string RootWindow::resolve(const ColorPair& pair) const {
+  return pair.for_mode(appearance_mode());
+}
+
+void RootWindow::show_error(std::string_view title, std::string_view message) {
+  // Tk's X11 message box draws the message itself and wraps it after
+  // reordering, which would put the wrapped lines of a right-to-left
+  // sentence in the wrong order: the kit wraps the logical text first and
+  // turns Tk's wrapping off. The title goes to the window manager as it is.
+  const std::string font = font_spec(Font{"", 15, true});
+  tcl_call(interp_, {"option", "add", "*Dialog.msg.font", font, "userDefault"});
+  tcl_call(interp_, {"option", "add", "*Dialog.msg.wrapLength", 0, "userDefault"});
+  const int width = std::stoi(tcl_call(interp_, {"winfo", "pixels", ".", "3i"}));
+  const auto fits = [&](const std::string& line) {
+    return std::stoi(tcl_call(interp_, {"font", "measure", font, display_text(line)})) <= width;
+  };
+  std::string wrapped;
+  std::string_view rest = message;
+  while (true) {
+    const std::size_t end = rest.find('\n');
+    std::string_view paragraph = rest.substr(0, end);
+    std::string line;
+    while (!paragraph.empty()) {
+      const std::size_t space = paragraph.find(' ');
+      const std::string_view word = paragraph.substr(0, space);
+      paragraph =
+          space == std::string_view::npos ? std::string_view() : paragraph.substr(space + 1);
+      const std::string candidate =
+          line.empty() ? std::string(word) : line + " " + std::string(word);
+      if (line.empty() || fits(candidate)) {
+        line = candidate;
+      } else {
+        wrapped += display_text(line) + "\n";
+        line = std::string(word);
+      }
+    }
+    wrapped += display_text(line);
+    if (end == std::string_view::npos) break;
+    wrapped += "\n";
+    rest = rest.substr(end + 1);
+  }
+  // Right-aligned like any Persian text: the box fixes -justify left, so
+  // it is changed once the box exists.
+  tcl_call(interp_, {"after", "idle", "catch {.__tk__messagebox.msg configure -justify right}"});
+  tcl_call(interp_, {"tk_messageBox", "-icon", "error", "-type", "ok", "-title", title, "-message",
+                     wrapped});
+}
+
+ColorPair RootWindow::background() const { return default_color_theme().window_fill; }
+
+void RootWindow::apply_appearance(Appearance mode) {
+  if (interp_ == nullptr || !detail::has_main_window(interp_)) return;  // closed
+  tcl_call(interp_, {".", "configure", "-background", resolve(background())});
+  // Parents were registered before their children, so each widget finds
+  // its parent recolored already.
+  for (Widget* widget : themed_) widget->apply_appearance(mode);
+}
+
+void RootWindow::register_themed(Widget* widget) { themed_.push_back(widget); }
+
+void RootWindow::unregister_themed(Widget* widget) { std::erase(themed_, widget); }
+
+}  // namespace tovrel::kit

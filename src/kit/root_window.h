@@ -89,9 +89,13 @@ class RootWindow : public Widget {
   // Internal to the kit: cache of rounded-corner images.
   struct CornerCache;
   CornerCache& corner_cache() const { return *corners_; }
+  // True while the destructor runs: widgets then leave their Tk windows to
+  // the interpreter's end instead of destroying them one by one.
+  bool is_closing() const { return closing_; }
 
  private:
   Tcl_Interp* interp_ = nullptr;
+  bool closing_ = false;
   bool needs_visual_order_ = false;
   std::unique_ptr<CornerCache> corners_;
   std::vector<Widget*> themed_;

@@ -33,8 +33,11 @@ class TclWord {
   TclWord& operator=(const TclWord&) = delete;
   ~TclWord();
   Tcl_Obj* object() const { return object_; }
+  // Returns a word holding `object` as it is (such as a byte array).
+  static TclWord from_object(Tcl_Obj* object);
 
  private:
+  explicit TclWord(Tcl_Obj* object);
   Tcl_Obj* object_;
 };
 
@@ -43,7 +46,8 @@ class TclWord {
 std::string tcl_call(Tcl_Interp* interp, std::initializer_list<TclWord> words);
 std::string tcl_call(Tcl_Interp* interp, const std::vector<TclWord>& words);
 
-// Global variables, read and written as whole values.
+// Global variables, read and written as whole values; a variable that does
+// not exist reads as empty.
 void set_global_var(Tcl_Interp* interp, std::string_view name, std::string_view value);
 std::string get_global_var(Tcl_Interp* interp, std::string_view name);
 

@@ -1,1 +1,623 @@
-// placeholder
+#include "kit/widgets.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <string>
+
+#include "kit/kit_internal.h"
+#include "kit/root_window.h"
+#include "kit/tcl_call.h"
+
+namespace tovrel::kit {
+
+namespace {
+
+// Width of the border ring of entries and combo boxes.
+constexpr int field_border = 2;
+
+std::string child_path(const Widget* parent, std::string_view name) {
+  if (parent == nullptr) return ".";
+  if (parent->path() == ".") return "." + std::string(name);
+  return parent->path() + "." + std::string(name);
+}
+
+TclWord pad_word(const Pad& pad) {
+  return TclWord(std::vector<std::string>{std::to_string(pad.before), std::to_string(pad.after)});
+}
+
+Font font_or_default(const std::optional<Font>& font) {
+  return font.value_or(Font{std::string(detail::default_family), detail::default_font_size});
+}
+
+int clamped_radius(int radius, int width, int height) {
+  return std::clamp(radius, 0, std::min(width, height) / 2);
+}
+
+std::array<detail::CornerLook, 4> same_corners(const detail::CornerLook& look) {
+  return {look, look, look, look};
+}
+
+// A <Leave> towards a child window of the same widget is no leaving.
+bool is_leave_into_child(const std::vector<std::string>& args) {
+  return !args.empty() && args[0] == "NotifyInferior";
+}
+
+}  // namespace
+
+// --- Widget ---------------------------------------------------------------
+
+Widget::Widget(RootWindow& root, Widget* parent, std::string_view name)
+    : root_(root), parent_(parent), path_(child_path(parent, name)) {}
+
+Widget::~Widget() {
+  if (parent_ == nullptr) return;  // the root window cleans up itself
+  root_.unregister_themed(this);
+  if (root_.is_closing() || root_.interp() == nullptr) return;
+  try {
+    tcl_call(root_.interp(), {"destroy", path_});
+  } catch (...) {
+    // The window is gone already (the user closed the main window).
+  }
+  for (const auto& command : commands_) Tcl_DeleteCommand(root_.interp(), command.c_str());
+}
+
+std::string Widget::make_command(
+    std::function<void(const std::vector<std::string>& args)> callback) {
+  std::string name = unique_command_name(root_.interp(), "tovrel::cb");
+  create_command(root_.interp(), name, std::move(callback));
+  commands_.push_back(name);
+  return name;
+}
+
+void Widget::pack(const PackOptions& options) {
+  static constexpr std::array<const char*, 4> sides = {"top", "bottom", "left", "right"};
+  static constexpr std::array<const char*, 4> fills = {"none", "x", "y", "both"};
+  tcl_call(root_.interp(),
+           {"pack", path_, "-side", sides.at(static_cast<std::size_t>(options.side)), "-fill",
+            fills.at(static_cast<std::size_t>(options.fill)), "-expand", options.expand ? 1 : 0,
+            "-padx", pad_word(options.padx), "-pady", pad_word(options.pady)});
+}
+
+void Widget::grid(const GridOptions& options) {
+  static constexpr std::array<const char*, 4> stickies = {"", "ew", "e", "nsew"};
+  tcl_call(root_.interp(), {"grid", path_, "-row", options.row, "-column", options.column,
+                            "-sticky", stickies.at(static_cast<std::size_t>(options.sticky)),
+                            "-padx", pad_word(options.padx), "-pady", pad_word(options.pady)});
+}
+
+void Widget::grid_columnconfigure(int column, int weight) {
+  tcl_call(root_.interp(), {"grid", "columnconfigure", path_, column, "-weight", weight});
+}
+
+void Widget::bind(std::string_view event, std::function<void()> handler) {
+  const std::string command =
+      make_command([handler = std::move(handler)](const std::vector<std::string>&) { handler(); });
+  for (const auto& window : event_windows()) {
+    tcl_call(root_.interp(), {"bind", window, event, "+" + command});
+  }
+}
+
+ColorPair Widget::background() const {
+  return parent_ != nullptr ? parent_->background() : default_color_theme().window_fill;
+}
+
+void Widget::apply_appearance(Appearance) {}
+
+// --- Frame ----------------------------------------------------------------
+
+Frame::Frame(Widget& parent, std::string_view name, Options options)
+    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
+  const ColorTheme& theme = default_color_theme();
+  if (options_.fill) {
+    fill_ = *options_.fill;
+  } else if (!options_.transparent) {
+    fill_ = parent.background() == theme.frame_fill ? theme.frame_fill_nested : theme.frame_fill;
+  }
+  RootWindow& window = root();
+  tcl_call(window.interp(), {"frame", path(), "-borderwidth", 0, "-highlightthickness", 0,
+                             "-background", window.resolve(background())});
+  if (options_.corner_radius > 0 && !options_.transparent) {
+    detail::create_corner_labels(window, path());
+    apply_appearance(appearance_mode());
+  }
+  window.register_themed(this);
+}
+
+ColorPair Frame::background() const {
+  return options_.transparent ? parent()->background() : fill_;
+}
+
+void Frame::apply_appearance(Appearance) {
+  RootWindow& window = root();
+  tcl_call(window.interp(), {path(), "configure", "-background", window.resolve(background())});
+  if (options_.corner_radius > 0 && !options_.transparent) {
+    detail::paint_corner_labels(
+        window, path(),
+        same_corners({options_.corner_radius, 0, window.resolve(parent()->background()), "",
+                      window.resolve(fill_)}));
+  }
+}
+
+// --- Label ----------------------------------------------------------------
+
+Label::Label(Widget& parent, std::string_view name, Options options)
+    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
+  RootWindow& window = root();
+  Tcl_Interp* interp = window.interp();
+  std::vector<TclWord> words = {"label",
+                                path(),
+                                "-borderwidth",
+                                0,
+                                "-highlightthickness",
+                                0,
+                                "-font",
+                                window.font_spec(font_or_default(options_.font))};
+  if (!options_.cursor.empty()) {
+    words.emplace_back("-cursor");
+    words.emplace_back(options_.cursor);
+  }
+  tcl_call(interp, words);
+  if (!options_.text_variable.empty()) {
+    const TclWord name_word(options_.text_variable);
+    if (Tcl_ObjGetVar2(interp, name_word.object(), nullptr, TCL_GLOBAL_ONLY) == nullptr) {
+      Tcl_ResetResult(interp);
+      set_global_var(interp, options_.text_variable, options_.text);
+    }
+    trace_command_ = make_command([this](const std::vector<std::string>&) { refresh_display(); });
+    tcl_call(interp, {"trace", "add", "variable", options_.text_variable, "write", trace_command_});
+  }
+  apply_appearance(appearance_mode());
+  refresh_display();
+  window.register_themed(this);
+}
+
+Label::~Label() {
+  if (trace_command_.empty() || root().is_closing()) return;
+  try {
+    tcl_call(root().interp(),
+             {"trace", "remove", "variable", options_.text_variable, "write", trace_command_});
+  } catch (...) {
+    // The variable was unset meanwhile, which removed the trace with it.
+  }
+}
+
+void Label::set_text(std::string_view text) {
+  if (!options_.text_variable.empty()) {
+    set_global_var(root().interp(), options_.text_variable, text);  // the trace redraws
+    return;
+  }
+  options_.text = std::string(text);
+  refresh_display();
+}
+
+std::string Label::text() const {
+  if (!options_.text_variable.empty()) {
+    return get_global_var(root().interp(), options_.text_variable);
+  }
+  return options_.text;
+}
+
+void Label::refresh_display() {
+  tcl_call(root().interp(), {path(), "configure", "-text", root().display_text(text())});
+}
+
+void Label::apply_appearance(Appearance) {
+  RootWindow& window = root();
+  const ColorPair& text_color =
+      options_.text_color ? *options_.text_color : default_color_theme().label_text;
+  tcl_call(window.interp(),
+           {path(), "configure", "-background", window.resolve(parent()->background()),
+            "-foreground", window.resolve(text_color)});
+}
+
+// --- Button ---------------------------------------------------------------
+// <path>: a frame of the fill color and fixed size; <path>.text: the label
+// centred on it; <path>.corner_nw ...: the rounded corners.
+
+Button::Button(Widget& parent, std::string_view name, Options options)
+    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
+  RootWindow& window = root();
+  Tcl_Interp* interp = window.interp();
+  options_.corner_radius = clamped_radius(options_.corner_radius, options_.width, options_.height);
+  tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", 0, "-width",
+                    options_.width, "-height", options_.height, "-cursor", "hand2"});
+  if (options_.corner_radius > 0) {
+    detail::create_corner_labels(window, path());
+    for (const auto& corner : detail::corner_label_paths(path())) {
+      tcl_call(interp, {corner, "configure", "-cursor", "hand2"});
+    }
+  }
+  tcl_call(interp, {"label", path() + ".text", "-borderwidth", 0, "-highlightthickness", 0, "-padx",
+                    0, "-pady", 0, "-cursor", "hand2", "-font",
+                    window.font_spec(font_or_default(options_.font)), "-text",
+                    window.display_text(options_.text)});
+  tcl_call(interp, {"place", path() + ".text", "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+
+  const std::string enter =
+      make_command([this](const std::vector<std::string>&) { set_hovered(true); });
+  const std::string leave = make_command([this](const std::vector<std::string>& args) {
+    if (!is_leave_into_child(args)) set_hovered(false);
+  });
+  const std::string release =
+      make_command([this](const std::vector<std::string>& args) { on_release(args); });
+  tcl_call(interp, {"bind", path(), "<Enter>", "+" + enter});
+  tcl_call(interp, {"bind", path(), "<Leave>", "+" + leave + " %d"});
+  for (const auto& window_path : event_windows()) {
+    tcl_call(interp, {"bind", window_path, "<ButtonRelease-1>", "+" + release + " %X %Y"});
+  }
+  apply_appearance(appearance_mode());
+  window.register_themed(this);
+}
+
+void Button::set_text(std::string_view text) {
+  options_.text = std::string(text);
+  tcl_call(root().interp(),
+           {path() + ".text", "configure", "-text", root().display_text(options_.text)});
+}
+
+std::string Button::text() const { return options_.text; }
+
+void Button::invoke() {
+  if (options_.command) options_.command();
+}
+
+std::vector<std::string> Button::event_windows() const {
+  std::vector<std::string> windows = {path(), path() + ".text"};
+  if (options_.corner_radius > 0) {
+    for (auto& corner : detail::corner_label_paths(path())) windows.push_back(std::move(corner));
+  }
+  return windows;
+}
+
+void Button::on_release(const std::vector<std::string>& pointer) {
+  // The release goes to the window pressed; it clicks only over the button.
+  if (pointer.size() != 2) return;
+  Tcl_Interp* interp = root().interp();
+  const int x = std::stoi(pointer[0]);
+  const int y = std::stoi(pointer[1]);
+  const int left = std::stoi(tcl_call(interp, {"winfo", "rootx", path()}));
+  const int top = std::stoi(tcl_call(interp, {"winfo", "rooty", path()}));
+  const int width = std::stoi(tcl_call(interp, {"winfo", "width", path()}));
+  const int height = std::stoi(tcl_call(interp, {"winfo", "height", path()}));
+  if (x >= left && x < left + width && y >= top && y < top + height) invoke();
+}
+
+void Button::set_hovered(bool hovered) {
+  if (hovered == hovered_) return;
+  hovered_ = hovered;
+  const ColorTheme& theme = default_color_theme();
+  paint(hovered_ ? options_.hover.value_or(theme.button_hover)
+                 : options_.fill.value_or(theme.button_fill));
+}
+
+void Button::paint(const ColorPair& fill) {
+  RootWindow& window = root();
+  const std::string color = window.resolve(fill);
+  tcl_call(window.interp(), {path(), "configure", "-background", color});
+  tcl_call(window.interp(), {path() + ".text", "configure", "-background", color});
+  if (options_.corner_radius > 0) {
+    detail::paint_corner_labels(window, path(),
+                                same_corners({options_.corner_radius, 0,
+                                              window.resolve(parent()->background()), "", color}));
+  }
+}
+
+void Button::apply_appearance(Appearance) {
+  const ColorTheme& theme = default_color_theme();
+  tcl_call(root().interp(),
+           {path() + ".text", "configure", "-foreground", root().resolve(theme.button_text)});
+  paint(hovered_ ? options_.hover.value_or(theme.button_hover)
+                 : options_.fill.value_or(theme.button_fill));
+}
+
+// --- ComboBox -------------------------------------------------------------
+// <path>: the bordered field; <path>.value: the shown value on the left;
+// <path>.button with <path>.button.arrow: the drop-down button on the right;
+// <path>.corner_nw ...: the corners; <path>.menu: the drop-down list.
+
+namespace {
+
+int combo_button_width(const ComboBoxOptions& options) {
+  return std::max(options.height - 2 * field_border, 16);
+}
+
+}  // namespace
+
+ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
+    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
+  RootWindow& window = root();
+  Tcl_Interp* interp = window.interp();
+  options_.corner_radius = clamped_radius(options_.corner_radius, options_.width, options_.height);
+  const int inset = field_border + std::max(options_.corner_radius / 2 + 2, 6);
+  const int button_width = combo_button_width(options_);
+  tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", field_border,
+                    "-width", options_.width, "-height", options_.height});
+  tcl_call(interp,
+           {"label", path() + ".value", "-borderwidth", 0, "-highlightthickness", 0, "-padx", 0,
+            "-pady", 0, "-anchor", "w", "-font", window.font_spec(font_or_default(options_.font))});
+  tcl_call(interp,
+           {"place", path() + ".value", "-bordermode", "ignore", "-x", inset, "-rely", 0.5,
+            "-anchor", "w", "-relwidth", 1, "-width", -(inset + button_width + field_border + 4)});
+  tcl_call(interp, {"frame", path() + ".button", "-borderwidth", 0, "-highlightthickness", 0,
+                    "-width", button_width, "-height", options_.height - 2 * field_border});
+  tcl_call(interp, {"place", path() + ".button", "-bordermode", "ignore", "-relx", 1, "-x",
+                    -field_border, "-y", field_border, "-anchor", "ne"});
+  tcl_call(interp, {"label", path() + ".button.arrow", "-borderwidth", 0, "-highlightthickness", 0,
+                    "-padx", 0, "-pady", 0});
+  tcl_call(interp,
+           {"place", path() + ".button.arrow", "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+  if (options_.corner_radius > 0) detail::create_corner_labels(window, path());
+
+  // The menu's entries call back with their index: a value is never script.
+  tcl_call(interp, {"menu", menu_path(), "-tearoff", 0, "-borderwidth", 1, "-relief", "solid",
+                    "-activeborderwidth", 0, "-font",
+                    window.font_spec(font_or_default(options_.dropdown_font))});
+  const std::string picked = make_command([this](const std::vector<std::string>& args) {
+    const auto index = static_cast<std::size_t>(std::stoul(args.at(0)));
+    pick(options_.values.at(index));
+  });
+  for (std::size_t i = 0; i < options_.values.size(); ++i) {
+    tcl_call(interp,
+             {menu_path(), "add", "command", "-label", window.display_text(options_.values[i]),
+              "-command", picked + " " + std::to_string(i)});
+  }
+
+  const std::string post = make_command([this](const std::vector<std::string>&) { post_menu(); });
+  const std::string enter = make_command([this](const std::vector<std::string>&) {
+    hovered_ = true;
+    paint();
+  });
+  const std::string leave = make_command([this](const std::vector<std::string>& args) {
+    if (is_leave_into_child(args)) return;
+    hovered_ = false;
+    paint();
+  });
+  for (const auto& window_path : event_windows()) {
+    tcl_call(interp, {window_path, "configure", "-cursor", "hand2"});
+    tcl_call(interp, {"bind", window_path, "<ButtonPress-1>", "+" + post});
+  }
+  tcl_call(interp, {"bind", path(), "<Enter>", "+" + enter});
+  tcl_call(interp, {"bind", path(), "<Leave>", "+" + leave + " %d"});
+  apply_appearance(appearance_mode());
+  window.register_themed(this);
+}
+
+void ComboBox::set(std::string_view value) {
+  value_ = std::string(value);
+  tcl_call(root().interp(), {path() + ".value", "configure", "-text", root().display_text(value_)});
+}
+
+void ComboBox::pick(std::string_view value) {
+  set(value);
+  if (options_.command) options_.command(value_);
+}
+
+std::string ComboBox::menu_path() const { return path() + ".menu"; }
+
+std::vector<std::string> ComboBox::event_windows() const {
+  std::vector<std::string> windows = {path(), path() + ".value", path() + ".button",
+                                      path() + ".button.arrow"};
+  if (options_.corner_radius > 0) {
+    for (auto& corner : detail::corner_label_paths(path())) windows.push_back(std::move(corner));
+  }
+  return windows;
+}
+
+void ComboBox::post_menu() {
+  Tcl_Interp* interp = root().interp();
+  const int x = std::stoi(tcl_call(interp, {"winfo", "rootx", path()}));
+  const int y = std::stoi(tcl_call(interp, {"winfo", "rooty", path()})) +
+                std::stoi(tcl_call(interp, {"winfo", "height", path()})) + 2;
+  tcl_call(interp, {"tk_popup", menu_path(), x, y});
+}
+
+void ComboBox::paint() {
+  RootWindow& window = root();
+  Tcl_Interp* interp = window.interp();
+  const ColorTheme& theme = default_color_theme();
+  const std::string button =
+      window.resolve(hovered_ ? options_.button_hover.value_or(theme.button_hover)
+                              : options_.button_color.value_or(theme.button_fill));
+  const std::string fill = window.resolve(theme.combo_fill);
+  tcl_call(interp, {path() + ".button", "configure", "-background", button});
+  tcl_call(interp, {path() + ".button.arrow", "configure", "-background", button, "-image",
+                    detail::arrow_image(window, window.resolve(theme.button_text))});
+  if (options_.corner_radius > 0) {
+    const std::string outside = window.resolve(parent()->background());
+    const std::string border = window.resolve(theme.combo_border);
+    const detail::CornerLook left{options_.corner_radius, field_border, outside, border, fill};
+    const detail::CornerLook right{options_.corner_radius, field_border, outside, border, button};
+    detail::paint_corner_labels(window, path(), {left, right, left, right});
+  }
+}
+
+void ComboBox::apply_appearance(Appearance) {
+  RootWindow& window = root();
+  Tcl_Interp* interp = window.interp();
+  const ColorTheme& theme = default_color_theme();
+  const std::string fill = window.resolve(theme.combo_fill);
+  const std::string border = window.resolve(theme.combo_border);
+  tcl_call(interp, {path(), "configure", "-background", fill, "-highlightbackground", border,
+                    "-highlightcolor", border});
+  tcl_call(interp, {path() + ".value", "configure", "-background", fill, "-foreground",
+                    window.resolve(theme.combo_text)});
+  tcl_call(interp, {menu_path(), "configure", "-background", window.resolve(theme.dropdown_fill),
+                    "-foreground", window.resolve(theme.dropdown_text), "-activebackground",
+                    window.resolve(theme.dropdown_hover), "-activeforeground",
+                    window.resolve(theme.dropdown_text)});
+  paint();
+}
+
+// --- Entry ----------------------------------------------------------------
+// <path>: the bordered field; <path>.input: the plain Tk entry inside;
+// <path>.corner_nw ...: the corners with the border ring.
+
+Entry::Entry(Widget& parent, std::string_view name, Options options)
+    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
+  RootWindow& window = root();
+  Tcl_Interp* interp = window.interp();
+  options_.corner_radius = clamped_radius(options_.corner_radius, options_.width, options_.height);
+  tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", field_border,
+                    "-width", options_.width, "-height", options_.height, "-cursor", "xterm"});
+  if (options_.corner_radius > 0) detail::create_corner_labels(window, path());
+  std::vector<TclWord> words = {"entry",
+                                input_path(),
+                                "-borderwidth",
+                                0,
+                                "-highlightthickness",
+                                0,
+                                "-relief",
+                                "flat",
+                                "-justify",
+                                options_.justify,
+                                "-font",
+                                window.font_spec(font_or_default(options_.font))};
+  if (!options_.text_variable.empty()) {
+    words.emplace_back("-textvariable");
+    words.emplace_back(options_.text_variable);
+  }
+  tcl_call(interp, words);
+  const int inset = std::max(options_.corner_radius, field_border + 4);
+  tcl_call(interp, {"place", input_path(), "-bordermode", "ignore", "-x", inset, "-rely", 0.5,
+                    "-anchor", "w", "-relwidth", 1, "-width", -2 * inset});
+  // A click on the rim puts the cursor into the field as well.
+  const std::string focus = make_command([this](const std::vector<std::string>&) {
+    tcl_call(root().interp(), {"focus", input_path()});
+  });
+  tcl_call(interp, {"bind", path(), "<ButtonPress-1>", "+" + focus});
+  apply_appearance(appearance_mode());
+  window.register_themed(this);
+}
+
+std::string Entry::input_path() const { return path() + ".input"; }
+
+void Entry::apply_appearance(Appearance) {
+  RootWindow& window = root();
+  Tcl_Interp* interp = window.interp();
+  const ColorTheme& theme = default_color_theme();
+  const std::string fill = window.resolve(theme.entry_fill);
+  const std::string border = window.resolve(theme.entry_border);
+  const std::string text = window.resolve(theme.entry_text);
+  tcl_call(interp, {path(), "configure", "-background", fill, "-highlightbackground", border,
+                    "-highlightcolor", border});
+  tcl_call(interp, {input_path(), "configure", "-background", fill, "-foreground", text,
+                    "-insertbackground", text, "-selectbackground",
+                    window.resolve(theme.button_fill), "-selectforeground", "#FFFFFF"});
+  if (options_.corner_radius > 0) {
+    detail::paint_corner_labels(
+        window, path(),
+        same_corners({options_.corner_radius, field_border, window.resolve(parent()->background()),
+                      border, fill}));
+  }
+}
+
+// --- TextBox --------------------------------------------------------------
+// <path>: the rounded frame of the fill color; <path>.text: the Tk text.
+
+TextBox::TextBox(Widget& parent, std::string_view name, Options options)
+    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
+  RootWindow& window = root();
+  Tcl_Interp* interp = window.interp();
+  tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", 0, "-width", 200,
+                    "-height", options_.height});
+  if (options_.corner_radius > 0) detail::create_corner_labels(window, path());
+  tcl_call(interp, {"text",
+                    text_path(),
+                    "-borderwidth",
+                    0,
+                    "-highlightthickness",
+                    0,
+                    "-relief",
+                    "flat",
+                    "-wrap",
+                    options_.wrap ? "word" : "none",
+                    "-width",
+                    1,
+                    "-height",
+                    1,
+                    "-padx",
+                    4,
+                    "-pady",
+                    4,
+                    "-font",
+                    window.font_spec(font_or_default(options_.font))});
+  // Far enough in that the text's square corners stay inside the rounding.
+  const int inset = options_.corner_radius / 3 + 1;
+  tcl_call(interp, {"place", text_path(), "-bordermode", "ignore", "-x", inset, "-y", inset,
+                    "-relwidth", 1, "-relheight", 1, "-width", -2 * inset, "-height", -2 * inset});
+  apply_appearance(appearance_mode());
+  window.register_themed(this);
+}
+
+std::string TextBox::text_path() const { return path() + ".text"; }
+
+void TextBox::set_state(std::string_view state) {
+  tcl_call(root().interp(), {text_path(), "configure", "-state", state});
+  is_normal_ = state == "normal";
+}
+
+void TextBox::delete_text(std::string_view from, std::string_view to) {
+  if (!is_normal_) return;  // a disabled Tk text ignores it too
+  tcl_call(root().interp(), {text_path(), "delete", from, to});
+  if (from == "1.0" && (to == "end" || to == "end-1c")) logical_.clear();
+}
+
+void TextBox::insert(std::string_view index, std::string_view logical_text) {
+  if (!is_normal_) return;
+  tcl_call(root().interp(), {text_path(), "insert", index, root().display_text(logical_text)});
+  if (index == "1.0") {
+    logical_.insert(0, logical_text);
+  } else {
+    logical_.append(logical_text);
+  }
+}
+
+void TextBox::tag_add(std::string_view tag, std::string_view from, std::string_view to) {
+  tcl_call(root().interp(), {text_path(), "tag", "add", tag, from, to});
+}
+
+void TextBox::tag_configure_justify(std::string_view tag, std::string_view justify) {
+  tcl_call(root().interp(), {text_path(), "tag", "configure", tag, "-justify", justify});
+}
+
+void TextBox::apply_appearance(Appearance) {
+  RootWindow& window = root();
+  Tcl_Interp* interp = window.interp();
+  const ColorTheme& theme = default_color_theme();
+  const std::string fill = window.resolve(options_.fill.value_or(theme.textbox_fill));
+  const std::string text = window.resolve(theme.textbox_text);
+  tcl_call(interp, {path(), "configure", "-background", fill});
+  tcl_call(interp, {text_path(), "configure", "-background", fill, "-foreground", text,
+                    "-insertbackground", text, "-selectbackground",
+                    window.resolve(theme.button_fill), "-selectforeground", "#FFFFFF"});
+  if (options_.corner_radius > 0) {
+    detail::paint_corner_labels(window, path(),
+                                same_corners({options_.corner_radius, 0,
+                                              window.resolve(parent()->background()), "", fill}));
+  }
+}
+
+// --- Canvas ---------------------------------------------------------------
+
+Canvas::Canvas(Widget& parent, std::string_view name, Options options)
+    : Widget(parent.root(), &parent, name) {
+  std::vector<TclWord> words = {
+      "canvas",  path(),         "-borderwidth",        0,
+      "-height", options.height, "-highlightthickness", options.highlight_thickness};
+  if (!options.background.empty()) {
+    words.emplace_back("-background");
+    words.emplace_back(options.background);
+  }
+  tcl_call(root().interp(), words);
+}
+
+void Canvas::set_background(std::string_view color) {
+  tcl_call(root().interp(), {path(), "configure", "-background", color});
+}
+
+int Canvas::width() const {
+  return std::stoi(tcl_call(root().interp(), {"winfo", "width", path()}));
+}
+
+}  // namespace tovrel::kit

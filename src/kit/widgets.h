@@ -81,11 +81,15 @@ class Widget {
   Widget(RootWindow& root, Widget* parent, std::string_view name);
   // Windows that make up the widget, for bindings (the outer one first).
   virtual std::vector<std::string> event_windows() const { return {path_}; }
+  // Registers a Tcl command calling `callback` that lives as long as the
+  // widget; returns its name.
+  std::string make_command(std::function<void(const std::vector<std::string>& args)> callback);
 
  private:
   RootWindow& root_;
   Widget* parent_;
   std::string path_;
+  std::vector<std::string> commands_;
 };
 
 struct FrameOptions {
@@ -128,6 +132,7 @@ class Label : public Widget {
  private:
   void refresh_display();
   Options options_;
+  std::string trace_command_;  // the write trace on the text variable
 };
 
 struct ButtonOptions {
@@ -157,6 +162,8 @@ class Button : public Widget {
 
  private:
   void set_hovered(bool hovered);
+  void paint(const ColorPair& fill);
+  void on_release(const std::vector<std::string>& pointer);
   Options options_;
   bool hovered_ = false;
 };
@@ -192,8 +199,11 @@ class ComboBox : public Widget {
   std::vector<std::string> event_windows() const override;
 
  private:
+  void paint();
+  void post_menu();
   Options options_;
   std::string value_;
+  bool hovered_ = false;
 };
 
 struct EntryOptions {
@@ -246,6 +256,7 @@ class TextBox : public Widget {
  private:
   Options options_;
   std::string logical_;
+  bool is_normal_ = true;  // the Tk text's state
 };
 
 struct CanvasOptions {

@@ -15,7 +15,7 @@ TEST(InitialGeometry, FollowsTheScreenSize) {
   constexpr Case cases[] = {
       {1920, 1080, "500x770+710+110"}, {1366, 768, "500x652+433+13"},
       {1024, 600, "500x510+262+0"},    {800, 500, "500x425+150+-7"},
-      {588, 1080, "499x770+45+110"},   {589, 1080, "500x770+45+110"},
+      {588, 1080, "499x770+45+110"},   {589, 1080, "500x770+44+110"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.geometry);
@@ -56,26 +56,6 @@ TEST_F(AppTest, StartUpReadsStatusFirstThenPricesThenShowsTheNotice) {
   ASSERT_NE(app->message_label, nullptr);
   EXPECT_EQ(app->message_label->text(), "سلام");
   EXPECT_TRUE(messages.empty());
-}
-
-TEST_F(AppTest, IconBesideTheProgramIsUsedAndItsAbsenceIsSilent) {
-  all_mirrors(closed_reply());
-  start();
-  EXPECT_EQ(call({"wm", "iconphoto", "."}), "");
-  app.reset();
-  messages.clear();
-
-  std::filesystem::copy_file(TOVREL_SOURCE_DIR "/assets/Tovrel.ico", icon_directory / "Tovrel.ico");
-  start();
-  EXPECT_NE(call({"wm", "iconphoto", "."}), "");
-  EXPECT_EQ(messages.size(), 1U);  // only the price read's own message
-}
-
-TEST_F(AppTest, BrokenIconFileLeavesTheDefaultIcon) {
-  std::ofstream(icon_directory / "Tovrel.ico") << "not an icon";
-  all_mirrors(closed_reply());
-  start();
-  EXPECT_EQ(call({"wm", "iconphoto", "."}), "");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The calculation into the result box, and the gauge on its real canvas.
+#include <cmath>
+
 #include "app_fixture.h"
 
 namespace tovrel::testing {
@@ -161,8 +163,9 @@ TEST_F(GaugeTest, DrawsBarScaleIndicatorAndStatusOnTheRealCanvas) {
 }
 
 TEST_F(GaugeTest, UnlaidCanvasIsDrawnFourHundredFiftyWide) {
+  // A canvas squeezed to one pixel reports a width of 1, as one not laid out yet does.
   call({"pack", "forget", app->gradient_canvas->path()});
-  call({app->gradient_canvas->path(), "configure", "-width", 1});
+  call({"place", app->gradient_canvas->path(), "-x", 0, "-y", 0, "-width", 1, "-height", 45});
   app->update();
   ASSERT_LE(app->gradient_canvas->width(), 1);
   app->draw_gradient_bar(std::nan(""));

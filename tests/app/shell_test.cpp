@@ -83,9 +83,9 @@ TEST_F(AppTest, TypedTextsAreShownLiterallyAndRunNothing) {
     app->set_text_of("coin_price", text);
     app->update();
     EXPECT_EQ(call({app->coin_entry->input_path(), "get"}), text);
-    app->show_message_label(text);
-    EXPECT_EQ(app->message_label->text(), text);
-    EXPECT_EQ(call({app->message_label->path(), "cget", "-text"}), text);
+    app->gradient_status_label->set_text(text);
+    EXPECT_EQ(app->gradient_status_label->text(), text);
+    EXPECT_EQ(call({app->gradient_status_label->path(), "cget", "-text"}), text);
   }
 }
 

@@ -1,0 +1,62 @@
+// The window icon read from "Tovrel.ico" beside the program.
+#include <fstream>
+
+#include "app_fixture.h"
+
+// Xlib's macros clash with our names; it comes last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <tk.h>
+
+namespace tovrel::testing {
+namespace {
+
+// Tk keeps a default icon per display, so within one test program the
+// tests without an icon run before the one that sets it.
+class IconTest : public AppTest {
+ protected:
+  // Whether the window manager was handed an icon: _NET_WM_ICON on Tk's
+  // wrapper, the X parent of the main window.
+  bool has_icon() {
+    Display* display = Tk_Display(Tk_MainWindow(app->interp()));
+    const auto inner = static_cast<Window>(std::stoul(call({"winfo", "id", "."}), nullptr, 16));
+    Window root = 0;
+    Window frame = 0;
+    Window* children = nullptr;
+    unsigned int child_count = 0;
+    XQueryTree(display, inner, &root, &frame, &children, &child_count);
+    if (children != nullptr) XFree(children);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, frame, XInternAtom(display, "_NET_WM_ICON", False), 0, 1, False,
+                       AnyPropertyType, &type, &format, &items, &remaining, &data);
+    if (data != nullptr) XFree(data);
+    return items > 0;
+  }
+};
+
+TEST_F(IconTest, BrokenIconFileLeavesTheDefaultIcon) {
+  std::ofstream(icon_directory / "Tovrel.ico") << "not an icon";
+  all_mirrors(closed_reply());
+  start();
+  EXPECT_FALSE(has_icon());
+}
+
+TEST_F(IconTest, IconBesideTheProgramIsUsedAndItsAbsenceIsSilent) {
+  all_mirrors(closed_reply());
+  start();
+  EXPECT_FALSE(has_icon());
+  app.reset();
+  messages.clear();
+
+  std::filesystem::copy_file(TOVREL_SOURCE_DIR "/assets/Tovrel.ico", icon_directory / "Tovrel.ico");
+  start();
+  EXPECT_TRUE(has_icon());
+  EXPECT_EQ(messages.size(), 1U);  // only the price read's own message
+}
+
+}  // namespace
+}  // namespace tovrel::testing

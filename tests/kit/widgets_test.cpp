@@ -1,0 +1,235 @@
+#include "kit/widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/root_window.h"
+#include "kit/tcl_call.h"
+
+namespace tovrel::kit {
+namespace {
+
+const std::vector<std::string> coins = {"سکه امامی", "سکه بهار آزادی", "نیم سکه", "ربع سکه",
+                                        "سکه گرمی"};
+
+class WidgetsTest : public ::testing::Test {
+ protected:
+  WidgetsTest() { set_appearance_mode(Appearance::Dark); }
+  std::string call(std::initializer_list<TclWord> words) { return tcl_call(root.interp(), words); }
+  RootWindow root;
+};
+
+TEST_F(WidgetsTest, PathsNameTheWholeTree) {
+  auto& main_frame = root.make<Frame>(root, "main_frame", {.corner_radius = 15});
+  auto& price_frame = root.make<Frame>(main_frame, "price_frame", {.corner_radius = 12});
+  auto& coin_entry = root.make<Entry>(price_frame, "coin_entry", {.text_variable = "coin_price"});
+  EXPECT_EQ(coin_entry.path(), ".main_frame.price_frame.coin_entry");
+  EXPECT_EQ(coin_entry.input_path(), ".main_frame.price_frame.coin_entry.input");
+  EXPECT_EQ(call({"winfo", "class", coin_entry.input_path()}), "Entry");
+  EXPECT_EQ(call({"winfo", "exists", coin_entry.path()}), "1");
+}
+
+TEST_F(WidgetsTest, ComboBoxRunsCommandOnlyOnPicks) {
+  std::vector<std::string> picked;
+  auto& combo = root.make<ComboBox>(
+      root, "coin_type",
+      {.values = coins, .command = [&](const std::string& value) { picked.push_back(value); }});
+  combo.set(coins[0]);
+  EXPECT_EQ(combo.get(), coins[0]);
+  EXPECT_TRUE(picked.empty());
+
+  combo.pick(coins[0]);  // the value already shown
+  EXPECT_EQ(picked, std::vector<std::string>{coins[0]});
+
+  call({combo.menu_path(), "invoke", 1});
+  ASSERT_EQ(picked.size(), 2U);
+  EXPECT_EQ(picked[1], coins[1]);
+  EXPECT_EQ(combo.get(), coins[1]);
+  EXPECT_EQ(call({combo.path() + ".value", "cget", "-text"}), root.display_text(coins[1]));
+
+  EXPECT_EQ(call({combo.menu_path(), "index", "end"}), "4");
+  for (int i = 0; i < 5; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    EXPECT_EQ(call({combo.menu_path(), "entrycget", i, "-label"}), root.display_text(coins[index]));
+  }
+}
+
+TEST_F(WidgetsTest, ComboBoxTakesNoTyping) {
+  auto& combo = root.make<ComboBox>(root, "coin_type", {.values = coins});
+  combo.set(coins[2]);
+  root.make<Frame>(root, "spacer", {}).pack();
+  combo.pack();
+  root.update();
+  call({"focus", "-force", combo.path()});
+  call({"event", "generate", combo.path(), "<KeyPress>", "-keysym", "a"});
+  EXPECT_EQ(combo.get(), coins[2]);
+  EXPECT_EQ(call({"winfo", "class", combo.path()}), "Frame");  // nothing to type into
+}
+
+TEST_F(WidgetsTest, DisabledTextBoxIgnoresChanges) {
+  auto& box = root.make<TextBox>(root, "result_label", {.height = 110});
+  box.insert("end", "خط اول\n");
+  box.insert("end", "second");
+  box.insert("1.0", "zero\n");
+  EXPECT_EQ(box.get(), "zero\nخط اول\nsecond");
+  EXPECT_EQ(call({box.text_path(), "get", "1.0", "end-1c"}),
+            root.display_text("zero\nخط اول\nsecond"));
+
+  box.set_state("disabled");
+  box.delete_text("1.0", "end");
+  box.insert("end", "ignored");
+  EXPECT_EQ(box.get(), "zero\nخط اول\nsecond");
+  EXPECT_EQ(call({box.text_path(), "get", "1.0", "end-1c"}),
+            root.display_text("zero\nخط اول\nsecond"));
+
+  box.set_state("normal");
+  box.delete_text("1.0", "end");
+  box.insert("end", "نتیجه");
+  box.tag_add("right", "1.0", "end");
+  box.tag_configure_justify("right", "center");
+  box.set_state("disabled");
+  EXPECT_EQ(box.get(), "نتیجه");
+  EXPECT_EQ(call({box.text_path(), "tag", "cget", "right", "-justify"}), "center");
+  EXPECT_EQ(call({box.text_path(), "tag", "ranges", "right"}), "1.0 2.0");
+}
+
+TEST_F(WidgetsTest, LabelFollowsItsVariable) {
+  set_global_var(root.interp(), "last_update_time", "⏰ آخرین بروزرسانی: دریافت نشده");
+  auto& label = root.make<Label>(root, "update_label", {.text_variable = "last_update_time"});
+  const std::string shown_path = label.path();
+  EXPECT_EQ(label.text(), "⏰ آخرین بروزرسانی: دریافت نشده");
+  EXPECT_EQ(call({shown_path, "cget", "-text"}),
+            root.display_text("⏰ آخرین بروزرسانی: دریافت نشده"));
+
+  set_global_var(root.interp(), "last_update_time", "🌙 [x] سلام");
+  EXPECT_EQ(label.text(), "🌙 [x] سلام");
+  EXPECT_EQ(call({shown_path, "cget", "-text"}), root.display_text("🌙 [x] سلام"));
+
+  label.set_text("done");
+  EXPECT_EQ(get_global_var(root.interp(), "last_update_time"), "done");
+  EXPECT_EQ(call({shown_path, "cget", "-text"}), "done");
+}
+
+TEST_F(WidgetsTest, ButtonHoverSwapsColors) {
+  const ColorPair fill{"#3b8ed0", "#1f6aa5"};
+  const ColorPair hover{"#36719f", "#144870"};
+  auto& button = root.make<Button>(
+      root, "theme_button",
+      {.text = "🌙", .width = 38, .height = 38, .corner_radius = 19, .fill = fill, .hover = hover});
+  button.pack();
+  root.update();  // Tk drops crossing events of windows not on screen
+  const std::string corner = button.path() + ".corner_nw";
+  const std::string calm_image = call({corner, "cget", "-image"});
+  EXPECT_EQ(call({button.path(), "cget", "-background"}), fill.dark);
+
+  call({"event", "generate", button.path(), "<Enter>"});
+  EXPECT_TRUE(button.is_hovered());
+  EXPECT_EQ(call({button.path(), "cget", "-background"}), hover.dark);
+  EXPECT_EQ(call({button.path() + ".text", "cget", "-background"}), hover.dark);
+  EXPECT_NE(call({corner, "cget", "-image"}), calm_image);
+
+  // Moving onto the button's own label is no leaving.
+  call({"event", "generate", button.path(), "<Leave>", "-detail", "NotifyInferior"});
+  EXPECT_TRUE(button.is_hovered());
+
+  call({"event", "generate", button.path(), "<Leave>"});
+  EXPECT_FALSE(button.is_hovered());
+  EXPECT_EQ(call({button.path(), "cget", "-background"}), fill.dark);
+  EXPECT_EQ(call({corner, "cget", "-image"}), calm_image);
+}
+
+TEST_F(WidgetsTest, ButtonClicksOnlyWhenReleasedOverIt) {
+  int clicks = 0;
+  auto& button = root.make<Button>(root, "calculate_button",
+                                   {.text = "� محاسبه حباب", .command = [&] { ++clicks; }});
+  button.pack();
+  root.update();
+  call({"event", "generate", button.path() + ".text", "<ButtonRelease-1>", "-rootx",
+        call({"winfo", "rootx", button.path()}), "-rooty",
+        call({"winfo", "rooty", button.path()})});
+  EXPECT_EQ(clicks, 1);
+  call({"event", "generate", button.path(), "<ButtonRelease-1>", "-rootx", 5000, "-rooty", 5000});
+  EXPECT_EQ(clicks, 1);
+  button.invoke();
+  EXPECT_EQ(clicks, 2);
+}
+
+std::vector<int> pixel(Tcl_Interp* tcl, const std::string& image, int x, int y) {
+  std::istringstream values(tcl_call(tcl, {image, "get", x, y}));
+  std::vector<int> rgb(3);
+  values >> rgb[0] >> rgb[1] >> rgb[2];
+  return rgb;
+}
+
+TEST_F(WidgetsTest, RoundButtonHasAntiAliasedEdge) {
+  set_appearance_mode(Appearance::Light);
+  auto& button = root.make<Button>(root, "theme_button",
+                                   {.text = "🌙",
+                                    .width = 38,
+                                    .height = 38,
+                                    .corner_radius = 19,
+                                    .fill = ColorPair{"#0000ff", "#0000ff"}});
+  root.make<Frame>(root, "other", {});
+  set_appearance_mode(Appearance::Dark);  // outside: gray14, 36 36 36
+  const std::string image = call({button.path() + ".corner_nw", "cget", "-image"});
+  EXPECT_EQ(call({"image", "width", image}), "19");
+  EXPECT_EQ(call({"image", "height", image}), "19");
+  EXPECT_EQ(pixel(root.interp(), image, 0, 0), (std::vector<int>{36, 36, 36}));
+  EXPECT_EQ(pixel(root.interp(), image, 18, 18), (std::vector<int>{0, 0, 255}));
+  // Pixel (5, 5) lies 19.09 px from the centre (19, 19): about 41 % covered.
+  const auto edge = pixel(root.interp(), image, 5, 5);
+  EXPECT_NEAR(edge[2], 36 * 0.59 + 255 * 0.41, 3);
+  EXPECT_NEAR(edge[0], 36 * 0.59, 3);
+  // The four corners make one circle: the others mirror the first.
+  const std::string south_east = call({button.path() + ".corner_se", "cget", "-image"});
+  EXPECT_EQ(pixel(root.interp(), south_east, 13, 13), edge);
+  EXPECT_EQ(call({"winfo", "reqwidth", button.path()}), "38");
+  EXPECT_EQ(call({"winfo", "reqheight", button.path()}), "38");
+}
+
+TEST_F(WidgetsTest, EntryShowsItsVariableUnshaped) {
+  set_global_var(root.interp(), "gold_price", "2,650.45");
+  auto& entry = root.make<Entry>(
+      root, "gold_entry", {.text_variable = "gold_price", .height = 38, .font = Font{"Arial", 12}});
+  EXPECT_EQ(call({entry.input_path(), "get"}), "2,650.45");
+  EXPECT_EQ(call({entry.input_path(), "cget", "-justify"}), "center");
+  EXPECT_EQ(call({"winfo", "reqheight", entry.path()}), "38");
+  set_global_var(root.interp(), "gold_price", "سلام");
+  EXPECT_EQ(call({entry.input_path(), "get"}), "سلام");
+}
+
+TEST_F(WidgetsTest, BindingsRunOnLeftClickOnly) {
+  int clicks = 0;
+  auto& label = root.make<Label>(root, "footer_label", {.text = "x", .cursor = "hand2"});
+  label.bind("<Button-1>", [&] { ++clicks; });
+  label.pack();
+  root.update();
+  call({"event", "generate", label.path(), "<Button-1>"});
+  call({"event", "generate", label.path(), "<Button-3>"});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(call({label.path(), "cget", "-cursor"}), "hand2");
+}
+
+TEST_F(WidgetsTest, CanvasTakesItsColor) {
+  auto& canvas = root.make<Canvas>(root, "gradient_canvas", {.height = 45, .background = "gray17"});
+  canvas.set_background("gray86");
+  EXPECT_EQ(call({canvas.path(), "cget", "-background"}), "gray86");
+  EXPECT_EQ(call({canvas.path(), "cget", "-height"}), "45");
+}
+
+TEST_F(WidgetsTest, WidgetDestroyedBeforeItsRootLeavesNoCallbacks) {
+  int clicks = 0;
+  {
+    Label label(root, "short_lived", {.text = "x", .text_variable = "short"});
+    label.bind("<Button-1>", [&] { ++clicks; });
+  }
+  EXPECT_EQ(call({"winfo", "exists", ".short_lived"}), "0");
+  set_global_var(root.interp(), "short", "written after");  // no trace left behind
+  EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
+}  // namespace tovrel::kit
