@@ -1,15 +1,19 @@
-// The GET runs on one libcurl easy handle per call. Besides curl's own
-// connect time-out and low-speed limit, a watchdog in the progress callback
-// ends a transfer once no byte has come for the time-out after the request
-// went out, so that a stall right after a burst of data is not hidden by
-// curl's averaged speed.
+// The GET runs on one libcurl easy handle per call, driven by a multi handle
+// of its own. The time-out bounds each connection's set-up through curl's
+// connect time-out (TCP and TLS handshake), and each wait for data through a
+// watchdog that runs from sending a request to the end of its reply. curl's
+// low-speed limit is not used: it averages over several seconds, so it would
+// let a stall after a burst of data run on well past the time-out, and it
+// would cut a slow trickle whose every wait stays within it.
 #include "net/https_client.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +23,8 @@ namespace tovrel::net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr auto kMaxOffset = static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max());
 
 void init_curl_once() {
   static std::once_flag once;
@@ -32,22 +38,12 @@ struct Transfer {
   bool is_body_too_large = false;
 
   std::chrono::milliseconds timeout{0};
-  // The watchdog runs between sending a request and the end of its reply;
-  // connecting is bounded by curl's connect time-out instead.
+  // The watchdog is off while a connection is being set up (redirects may
+  // need new ones); curl's connect time-out bounds that part.
   bool is_waiting_for_data = false;
   Clock::time_point last_data_time{};
   bool is_timed_out = false;
-  bool is_redirect = false;  // the reply being read has a 3xx status
-  bool has_location = false;
 };
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
-}
 
 std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
@@ -61,24 +57,14 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* us
   return length;
 }
 
-std::size_t read_header(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  const std::size_t length = size * count;
-  const std::string_view line(data, length);
-  transfer.last_data_time = Clock::now();
-  if (starts_with_ignoring_case(line, "HTTP/")) {
-    const std::size_t blank = line.find(' ');
-    transfer.is_redirect = blank != std::string_view::npos && blank + 1 < line.size() &&
-                           line[blank + 1] == '3';
-    transfer.has_location = false;
-  } else if (starts_with_ignoring_case(line, "location:")) {
-    transfer.has_location = true;
-  } else if (line == "\r\n" || line == "\n") {
-    // A redirect's headers are complete: the next wait is a new connection,
-    // which the connect time-out bounds, not the watchdog.
-    if (transfer.is_redirect && transfer.has_location) transfer.is_waiting_for_data = false;
-  }
-  return length;
+std::size_t read_header(char*, std::size_t size, std::size_t count, void* user) {
+  static_cast<Transfer*>(user)->last_data_time = Clock::now();
+  return size * count;
+}
+
+curl_socket_t open_socket(void* user, curlsocktype, curl_sockaddr* address) {
+  static_cast<Transfer*>(user)->is_waiting_for_data = false;
+  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 int before_request(void* user, char*, char*, int, int) {
@@ -88,13 +74,42 @@ int before_request(void* user, char*, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
-int check_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  if (transfer.is_waiting_for_data && Clock::now() - transfer.last_data_time > transfer.timeout) {
-    transfer.is_timed_out = true;
-    return 1;  // makes curl stop with CURLE_ABORTED_BY_CALLBACK
+// Runs the transfer on a multi handle of its own, so that between waits the
+// watchdog can end it once no byte has come for the time-out.
+CURLcode perform(CURL* curl, Transfer& transfer) {
+  const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                    curl_multi_cleanup);
+  if (multi == nullptr || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) {
+    return CURLE_FAILED_INIT;
   }
-  return 0;
+  CURLcode result = CURLE_FAILED_INIT;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+    if (running == 0) {
+      int left = 0;
+      while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
+          result = message->data.result;
+        }
+      }
+      break;
+    }
+    int wait_ms = 1000;
+    if (transfer.is_waiting_for_data) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+          transfer.timeout - (Clock::now() - transfer.last_data_time));
+      if (left.count() <= 0) {
+        transfer.is_timed_out = true;
+        result = CURLE_OPERATION_TIMEDOUT;
+        break;
+      }
+      wait_ms = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), wait_ms));
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, wait_ms, nullptr) != CURLM_OK) break;
+  }
+  curl_multi_remove_handle(multi.get(), curl);
+  return result;
 }
 
 bool is_https_url(const std::string& url) {
@@ -115,16 +130,28 @@ bool is_https_url(const std::string& url) {
   return is_https;
 }
 
-HttpsError classify(CURLcode code, const Transfer& transfer) {
+// Tells whether a redirect led the transfer away from https: the first
+// address was checked before the transfer, and curl leaves the refused one as
+// the effective address.
+bool has_left_https(CURL* curl) {
+  char* address = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &address);
+  if (address == nullptr) return false;
+  const std::string scheme = std::string(address).substr(0, 8);
+  return !std::equal(scheme.begin(), scheme.end(), "https://", "https://" + 8, [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+HttpsError classify(CURLcode code, const Transfer& transfer, CURL* curl) {
   switch (code) {
     case CURLE_OK:
       return HttpsError::None;
     case CURLE_URL_MALFORMAT:
       return HttpsError::BadAddress;
-    // The first address was checked to be https before the transfer, so a
-    // scheme that curl refuses can only have come from a redirect.
+    // Also what curl says to a reply without a status line (HTTP/0.9).
     case CURLE_UNSUPPORTED_PROTOCOL:
-      return HttpsError::RedirectNotHttps;
+      return has_left_https(curl) ? HttpsError::RedirectNotHttps : HttpsError::Transfer;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
       return HttpsError::Resolve;
@@ -132,8 +159,6 @@ HttpsError classify(CURLcode code, const Transfer& transfer) {
       return HttpsError::Connect;
     case CURLE_OPERATION_TIMEDOUT:
       return HttpsError::Timeout;
-    case CURLE_ABORTED_BY_CALLBACK:
-      return transfer.is_timed_out ? HttpsError::Timeout : HttpsError::Transfer;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -175,7 +200,7 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   if (!is_https_url(url)) return failure(HttpsError::BadAddress, "not an https address: " + url);
 
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(),
-                                                                  curl_easy_cleanup);
+                                                                   curl_easy_cleanup);
   CURL* const curl = handle.get();
   if (curl == nullptr) return failure(HttpsError::Transfer, "curl_easy_init failed");
 
@@ -183,7 +208,6 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   transfer.max_body_bytes = options.max_body_bytes;
   transfer.timeout = std::max(options.timeout, std::chrono::milliseconds{1});
   const long timeout_ms = static_cast<long>(transfer.timeout.count());
-  const long timeout_seconds = std::max(1L, (timeout_ms + 999) / 1000);
   char error_buffer[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -196,8 +220,6 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
 
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout_seconds);
 
   curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -213,30 +235,29 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   }
 
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::size_t>(
-                                                        options.max_body_bytes, CURL_OFF_T_MAX)));
+  curl_easy_setopt(
+      curl, CURLOPT_MAXFILESIZE_LARGE,
+      static_cast<curl_off_t>(std::min<std::size_t>(options.max_body_bytes, kMaxOffset)));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, read_header);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, open_socket);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, before_request);
   curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = perform(curl, transfer);
 
   HttpsReply reply;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-  reply.error = classify(code, transfer);
+  reply.error = classify(code, transfer, curl);
   if (reply.ok()) {
     reply.body = std::move(transfer.body);
   } else if (reply.error == HttpsError::Timeout && transfer.is_timed_out) {
     reply.error_text = "no data for " + std::to_string(timeout_ms) + " ms";
   } else if (reply.error == HttpsError::BodyTooLarge) {
-    reply.error_text =
-        "body larger than " + std::to_string(options.max_body_bytes) + " bytes";
+    reply.error_text = "body larger than " + std::to_string(options.max_body_bytes) + " bytes";
   } else {
     reply.error_text = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
   }

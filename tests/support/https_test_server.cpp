@@ -36,13 +36,13 @@ namespace {
 // wildcard directly under a single-label name, so "*.localhost" is listed
 // but each name a test may use is listed as well.
 constexpr const char* kCertificateNames[] = {
-    "localhost",          "*.localhost",        "call1.localhost",   "call2.localhost",
-    "call3.localhost",    "call4.localhost",    "call5.localhost",   "status.localhost",
-    "redirect.localhost", "loop.localhost",     "target.localhost",  "slow.localhost",
-    "silent.localhost",   "endless.localhost",  "big.localhost",     "broken.localhost",
-    "unknown.localhost",  "wrong.localhost",    "expired.localhost", "tls.localhost",
-    "feed.localhost",     "other.localhost",    "first.localhost",   "second.localhost",
-    "third.localhost",    "maker.localhost",    "update.localhost",  "plain.localhost",
+    "localhost",          "*.localhost",       "call1.localhost",   "call2.localhost",
+    "call3.localhost",    "call4.localhost",   "call5.localhost",   "status.localhost",
+    "redirect.localhost", "loop.localhost",    "target.localhost",  "slow.localhost",
+    "silent.localhost",   "endless.localhost", "big.localhost",     "broken.localhost",
+    "unknown.localhost",  "wrong.localhost",   "expired.localhost", "tls.localhost",
+    "feed.localhost",     "other.localhost",   "first.localhost",   "second.localhost",
+    "third.localhost",    "maker.localhost",   "update.localhost",  "plain.localhost",
 };
 constexpr const char* kOtherHostName = "other.example.test";
 
@@ -132,16 +132,26 @@ SSL_CTX* make_context(X509* cert, EVP_PKEY* key) {
 
 const char* reason_phrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -194,21 +204,23 @@ struct HttpsTestServer::Impl {
     ca_key = make_key();
     leaf_key = make_key();
     const long serial_base = static_cast<long>(::getpid()) * 16;
-    ca_cert = make_certificate({"Tovrel test CA", {}, -3600, 30L * 24 * 3600, serial_base},
-                               ca_key, nullptr, nullptr);
+    ca_cert = make_certificate({"Tovrel test CA", {}, -3600, 30L * 24 * 3600, serial_base}, ca_key,
+                               nullptr, nullptr);
     std::vector<std::string> names(std::begin(kCertificateNames), std::end(kCertificateNames));
     good_cert = make_certificate({"localhost", names, -3600, 7L * 24 * 3600, serial_base + 1},
                                  leaf_key, ca_cert, ca_key);
-    other_cert = make_certificate(
-        {kOtherHostName, {kOtherHostName}, -3600, 7L * 24 * 3600, serial_base + 2}, leaf_key,
-        ca_cert, ca_key);
-    expired_cert = make_certificate(
-        {"localhost", names, -30L * 24 * 3600, -24L * 3600, serial_base + 3}, leaf_key, ca_cert,
-        ca_key);
+    other_cert =
+        make_certificate({kOtherHostName, {kOtherHostName}, -3600, 7L * 24 * 3600, serial_base + 2},
+                         leaf_key, ca_cert, ca_key);
+    expired_cert =
+        make_certificate({"localhost", names, -30L * 24 * 3600, -24L * 3600, serial_base + 3},
+                         leaf_key, ca_cert, ca_key);
     good_context = make_context(good_cert, leaf_key);
     other_context = make_context(other_cert, leaf_key);
     expired_context = make_context(expired_cert, leaf_key);
-    SSL_CTX_set_tlsext_servername_callback(good_context, on_client_hello);
+    // What SSL_CTX_set_tlsext_servername_callback expands to, minus its C cast.
+    SSL_CTX_callback_ctrl(good_context, SSL_CTRL_SET_TLSEXT_SERVERNAME_CB,
+                          reinterpret_cast<void (*)()>(on_client_hello));
     SSL_CTX_set_tlsext_servername_arg(good_context, this);
   }
 
@@ -256,8 +268,8 @@ struct HttpsTestServer::Impl {
       std::lock_guard lock(self.mutex);
       self.log.push_back(host);
       const auto found = self.replies.find(host);
-      connection.reply = found != self.replies.end() ? found->second
-                                                     : Reply{.mode = ReplyMode::CloseConnection};
+      connection.reply =
+          found != self.replies.end() ? found->second : Reply{.mode = ReplyMode::CloseConnection};
     }
     switch (connection.reply.mode) {
       case ReplyMode::TlsFailure:
@@ -354,8 +366,8 @@ struct HttpsTestServer::Impl {
   }
 
   static std::string head(const Reply& reply, const std::string& length_header) {
-    std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " +
-                       reason_phrase(reply.status) + "\r\n";
+    std::string text =
+        "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_phrase(reply.status) + "\r\n";
     if (!reply.content_type.empty()) text += "Content-Type: " + reply.content_type + "\r\n";
     if (!has_header(reply, "content-length")) text += length_header;
     text += "Connection: close\r\n";
@@ -364,7 +376,8 @@ struct HttpsTestServer::Impl {
   }
 
   void answer(SSL* ssl, int fd, const Reply& reply) {
-    const std::string length_header = "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    const std::string length_header =
+        "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     switch (reply.mode) {
       case ReplyMode::CloseConnection:
         break;
@@ -422,6 +435,7 @@ struct HttpsTestServer::Impl {
       is_stopping = true;
     }
     wake.notify_all();
+    ::shutdown(listen_fd, SHUT_RDWR);  // wakes the accept loop's poll at once
     if (accept_thread.joinable()) accept_thread.join();
     {
       std::lock_guard lock(mutex);
@@ -479,10 +493,9 @@ namespace {
 // Key stems of the unrelated instruments, in the shapes the public feed
 // uses: underscores, dashes, "@" and Persian text.
 constexpr const char* kFillerStems[] = {
-    "price_",        "crypto-",        "gc@",          "mesghal_",   "sana_buy_",
-    "sana_sell_",    "diff_",          "bourse-",      "سکه_",       "nim_",
-    "retail_sekee-", "ons@",           "silver_",      "oil-brent_", "طلای_آب_شده_",
-    "rob@",          "gerami-",        "price_dollar_", "harat_",    "ab-",
+    "price_",       "crypto-", "gc@",     "mesghal_",      "sana_buy_", "sana_sell_", "diff_",
+    "bourse-",      "سکه_",    "nim_",    "retail_sekee-", "ons@",      "silver_",    "oil-brent_",
+    "طلای_آب_شده_", "rob@",    "gerami-", "price_dollar_", "harat_",    "ab-",
 };
 
 std::string persian_digits(const std::string& text) {
@@ -507,21 +520,20 @@ std::string grouped(long long value) {
 }
 
 std::string two_digits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10)) +
-         static_cast<char>('0' + value % 10);
+  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
 }
 
 std::string instrument(int index, const std::string& p_json) {
   const long long base = 1000LL + static_cast<long long>(index) * 7919LL % 100000000LL;
-  const std::string clock = two_digits(index % 24) + ":" + two_digits(index * 7 % 60) + ":" +
-                            two_digits(index * 13 % 60);
+  const std::string clock =
+      two_digits(index % 24) + ":" + two_digits(index * 7 % 60) + ":" + two_digits(index * 13 % 60);
   const int change = index * 37 % 500;
   const char* direction = index % 3 == 0 ? "low" : (index % 3 == 1 ? "high" : "");
   std::string dp = std::to_string(change / 100) + "." + two_digits(change % 100);
   if (index % 7 == 0) dp = "0";  // some are whole JSON numbers
   return "{\"p\":" + p_json + ",\"h\":\"" + grouped(base + change) + "\",\"l\":\"" +
-         grouped(base - change / 2) + "\",\"d\":\"" + grouped(change) + "\",\"dp\":" +
-         (index % 3 == 0 && dp != "0" ? "-" : "") + dp + ",\"dt\":\"" + direction +
+         grouped(base - change / 2) + "\",\"d\":\"" + grouped(change) +
+         "\",\"dp\":" + (index % 3 == 0 && dp != "0" ? "-" : "") + dp + ",\"dt\":\"" + direction +
          "\",\"t\":\"" + persian_digits(clock) + "\",\"t_en\":\"" + clock + "\",\"t-g\":\"" +
          clock + "\",\"ts\":\"2026-0" + std::to_string(1 + index % 9) + "-1" +
          std::to_string(index % 10) + " " + clock + "\"}";
@@ -532,24 +544,26 @@ std::string json_string(const std::string& text) { return "\"" + text + "\""; }
 }  // namespace
 
 std::string feed_document(const std::map<std::string, std::string>& p_json_values) {
-  constexpr int kFillers = 760;
+  constexpr int kFillers = 930;
   const int spacing = kFillers / static_cast<int>(p_json_values.size() + 1);
   auto next_wanted = p_json_values.begin();
   std::string current;
   int index = 0;
   for (int filler = 0; filler < kFillers; ++filler) {
     if (next_wanted != p_json_values.end() && filler > 0 && filler % spacing == 0) {
-      current += json_string(next_wanted->first) + ":" + instrument(index++, next_wanted->second) + ",";
+      current +=
+          json_string(next_wanted->first) + ":" + instrument(index++, next_wanted->second) + ",";
       ++next_wanted;
     }
-    const std::string stem = kFillerStems[filler % std::size(kFillerStems)];
+    const std::string stem = kFillerStems[static_cast<std::size_t>(filler) % std::size(kFillerStems)];
     const std::string key = stem + std::to_string(filler);
     const long long value = 1000LL + static_cast<long long>(filler) * 104729LL;
     const std::string p = filler % 5 == 0 ? std::to_string(value) : grouped(value);
     current += json_string(key) + ":" + instrument(index++, json_string(p)) + ",";
   }
   for (; next_wanted != p_json_values.end(); ++next_wanted) {
-    current += json_string(next_wanted->first) + ":" + instrument(index++, next_wanted->second) + ",";
+    current +=
+        json_string(next_wanted->first) + ":" + instrument(index++, next_wanted->second) + ",";
   }
   current.pop_back();  // the last comma
 

@@ -17,8 +17,10 @@ enum class ReplyMode {
   Normal,           // status + body, then close
   CloseConnection,  // complete the TLS handshake, read the request, close without answering
   TlsFailure,       // abort the handshake
-  Silence,          // accept, never answer (until the server stops)
-  EndlessBody,      // headers, then body bytes forever (until the client leaves)
+  Silence,          // complete the handshake, read the request, never answer (until the
+                    // server stops)
+  EndlessBody,      // headers, then body bytes forever (until the client leaves); chunked,
+                    // or raw when `headers` declares a Content-Length
   SlowBody,         // headers, then one byte every `delay`
   WrongHostCert,    // present a valid certificate (same CA) for another host name
   ExpiredCert,      // present an expired certificate (same CA) for this host
@@ -27,16 +29,19 @@ enum class ReplyMode {
 struct Reply {
   ReplyMode mode = ReplyMode::Normal;
   int status = 200;
-  std::string body;
+  std::string body{};
   std::string content_type = "application/json";
-  std::vector<std::pair<std::string, std::string>> headers;  // extra, e.g. Location
+  std::vector<std::pair<std::string, std::string>> headers{};  // extra, e.g. Location
   std::chrono::milliseconds delay{0};  // SlowBody: pause between bytes; Normal: before answering
 };
 
 class HttpsTestServer {
  public:
-  // Makes a test CA and leaf certificate (SANs localhost, *.localhost, call1..5.localhost,
-  // status.localhost), listens on 127.0.0.1 on a free port.
+  // Makes a test CA and leaf certificates, listens on 127.0.0.1 on a free port.
+  // The leaf is valid for localhost, 127.0.0.1, call1..5, status, redirect, loop,
+  // target, slow, silent, endless, big, broken, unknown, wrong, expired, tls, feed,
+  // other, first, second, third, maker, update and plain (each ".localhost").
+  // curl takes no wildcard directly under "localhost", so only these names verify.
   HttpsTestServer();
   ~HttpsTestServer();
   HttpsTestServer(const HttpsTestServer&) = delete;
