@@ -151,6 +151,8 @@ Label::Label(Widget& parent, std::string_view name, Options options)
                                 0,
                                 "-highlightthickness",
                                 0,
+                                "-pady",
+                                0,  // the line height of Persian fonts is padding enough
                                 "-font",
                                 window.font_spec(font_or_default(options_.font))};
   if (!options_.cursor.empty()) {
@@ -229,8 +231,7 @@ Button::Button(Widget& parent, std::string_view name, Options options)
     }
   }
   tcl_call(interp, {"label", path() + ".text", "-borderwidth", 0, "-highlightthickness", 0, "-padx",
-                    0, "-pady", 0, "-cursor", "hand2", "-font",
-                    window.font_spec(font_or_default(options_.font)), "-text",
+                    0, "-pady", 0, "-cursor", "hand2", "-font", font_for_text(), "-text",
                     window.display_text(options_.text)});
   tcl_call(interp, {"place", path() + ".text", "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
 
@@ -252,8 +253,20 @@ Button::Button(Widget& parent, std::string_view name, Options options)
 
 void Button::set_text(std::string_view text) {
   options_.text = std::string(text);
-  tcl_call(root().interp(),
-           {path() + ".text", "configure", "-text", root().display_text(options_.text)});
+  tcl_call(root().interp(), {path() + ".text", "configure", "-font", font_for_text(), "-text",
+                             root().display_text(options_.text)});
+}
+
+std::string Button::font_for_text() const {
+  // A sign that asks for its emoji form (U+FE0F), such as the sun, has a plain
+  // glyph in the Persian faces; without a family of its own the button draws
+  // it from the color emoji face instead.
+  Font font = font_or_default(options_.font);
+  const bool family_given = options_.font.has_value() && !options_.font->family.empty();
+  if (!family_given && options_.text.find("\uFE0F") != std::string::npos) {
+    font.family = "Noto Color Emoji";
+  }
+  return root().font_spec(font);
 }
 
 std::string Button::text() const { return options_.text; }

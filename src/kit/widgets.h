@@ -162,6 +162,7 @@ class Button : public Widget {
 
  private:
   void set_hovered(bool hovered);
+  std::string font_for_text() const;
   void paint(const ColorPair& fill);
   void on_release(const std::vector<std::string>& pointer);
   Options options_;

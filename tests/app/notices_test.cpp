@@ -67,9 +67,14 @@ TEST_F(NoticeTest, UpdateNoticeStandsBelowTheFooter) {
   EXPECT_EQ(app->message_label->text(), core::update_notice);
   EXPECT_EQ(call({"pack", "slaves", "."}),
             ".header_frame .main_frame .footer_frame " + app->message_label->path());
-  EXPECT_EQ(call({"pack", "info", app->message_label->path()}).find("-pady {0 10}") !=
-                std::string::npos,
-            true);
+  EXPECT_NE(call({"pack", "info", app->message_label->path()}).find("-pady {0 10}"),
+            std::string::npos);
+  // The whole line fits in the 770-pixel window, 10 pixels above its bottom.
+  const int bottom = std::stoi(call({"winfo", "y", app->message_label->path()})) +
+                     std::stoi(call({"winfo", "height", app->message_label->path()}));
+  EXPECT_EQ(std::stoi(call({"winfo", "reqheight", app->message_label->path()})),
+            std::stoi(call({"winfo", "height", app->message_label->path()})));
+  EXPECT_LE(bottom + 10, std::stoi(call({"winfo", "height", "."})));
 }
 
 TEST_F(NoticeTest, HostileMessageIsShownLiterally) {
