@@ -1,11 +1,13 @@
 // Start-up: the window's title, size, place and icon, the form state, and
 // the start-up reads.
-#include <unistd.h>
-
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "app/build_settings.h"
 #include "app/tovrel_app.h"
@@ -22,13 +24,23 @@ int floor_half(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2);
 std::pair<int, int> system_local_time() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   return {local.tm_hour, local.tm_min};
 }
 
 // The directory of the running program file, links resolved.
 std::filesystem::path program_directory() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+#ifdef _WIN32
+  std::wstring file(32768, L'\0');
+  file.resize(GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size())));
+  return std::filesystem::path(file).parent_path();
+#else
+  return std::filesystem::canonical("/proc/self/exe").parent_path();
+#endif
 }
 
 }  // namespace

@@ -47,6 +47,32 @@ TEST_F(AppTest, FormStartsWithItsTextsAndStates) {
   EXPECT_EQ(call({app->coin_entry->input_path(), "cget", "-textvariable"}), "coin_price");
 }
 
+TEST_F(AppTest, LayoutPlacesHalvesRightToLeftAndWidensWithTheWindow) {
+  all_mirrors(closed_reply());
+  start();
+  auto x_of = [this](const std::string& path) { return std::stoi(call({"winfo", "rootx", path})); };
+  auto width_of = [this](const std::string& path) {
+    return std::stoi(call({"winfo", "width", path}));
+  };
+  for (const char* geometry : {"500x770+0+0", "800x900+0+0"}) {
+    SCOPED_TRACE(geometry);
+    app->set_geometry(geometry);
+    app->update();
+    EXPECT_LT(x_of(app->theme_button->path()), x_of(".header_frame.title_label"));
+    EXPECT_LT(x_of(app->dollar_entry->path()), x_of(app->gold_entry->path()));
+    EXPECT_EQ(width_of(app->dollar_entry->path()), width_of(app->gold_entry->path()));
+    EXPECT_LT(x_of(app->calculate_button->path()), x_of(app->get_rates_button->path()));
+    EXPECT_EQ(width_of(app->calculate_button->path()), width_of(app->get_rates_button->path()));
+    // The sections keep their natural heights; the footer stays at the bottom.
+    EXPECT_EQ(call({"winfo", "height", app->result_frame->path()}),
+              call({"winfo", "reqheight", app->result_frame->path()}));
+    EXPECT_EQ(std::stoi(call({"winfo", "y", ".footer_frame"})) +
+                  std::stoi(call({"winfo", "height", ".footer_frame"})) + 8,
+              std::stoi(call({"winfo", "height", "."})));
+  }
+  EXPECT_GT(app->gradient_canvas->width(), 700);
+}
+
 TEST_F(AppTest, InitialUpdateLineBeforeAnyRead) {
   // The start-up read replaces it; the text is checked through a fresh variable write.
   all_mirrors(closed_reply());
