@@ -1,5 +1,6 @@
 #include "core/documents.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -54,6 +55,32 @@ bool has_shallow_nesting(std::string_view body) {
 json parse_body(std::string_view body) {
   if (!has_shallow_nesting(body)) return json(json::value_t::discarded);
   return json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
+}
+
+bool is_feed_instrument(std::string_view key);
+
+// Returns the parsed feed body keeping only current.<instrument>.p of the
+// instruments we read; the whole body is still checked to be JSON. The public
+// feed holds hundreds of instruments, and building all of them would cost
+// several times the parse itself.
+json parse_feed_body(std::string_view body) {
+  if (!has_shallow_nesting(body)) return json(json::value_t::discarded);
+  const json::parser_callback_t keep_needed = [](int depth, json::parse_event_t event,
+                                                 json& parsed) {
+    if (event != json::parse_event_t::key) return true;
+    const auto& key = parsed.get_ref<const json::string_t&>();
+    switch (depth) {
+      case 1:
+        return key == "current";
+      case 2:
+        return is_feed_instrument(key);
+      case 3:
+        return key == "p";
+      default:
+        return true;
+    }
+  };
+  return json::parse(body.begin(), body.end(), keep_needed, /*allow_exceptions=*/false);
 }
 
 // Returns `text` fit for a one-line message: control characters and line
@@ -171,11 +198,16 @@ std::optional<VersionParts> read_document_version(const json& document) {
   return std::nullopt;
 }
 
+bool is_feed_instrument(std::string_view key) {
+  return std::any_of(feed_instruments.begin(), feed_instruments.end(),
+                     [key](const Instrument& instrument) { return instrument.key == key; });
+}
+
 }  // namespace
 
 FeedReading read_feed_document(std::string_view body) {
   FeedReading reading;
-  const json document = parse_body(body);
+  const json document = parse_feed_body(body);
   if (document.is_discarded()) {
     reading.failure = FeedFailure::Connection;
     reading.description = "the reply is not a JSON document";
@@ -219,7 +251,7 @@ FeedReading read_feed_document(std::string_view body) {
 }
 
 std::optional<std::int64_t> read_gram18_price(std::string_view body) {
-  const json document = parse_body(body);
+  const json document = parse_feed_body(body);
   if (document.is_discarded()) return std::nullopt;
   std::string ignored;
   const json* const current = find_current(document, ignored);
