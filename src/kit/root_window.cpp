@@ -122,7 +122,20 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
   // turns Tk's wrapping off. The title goes to the window manager as it is.
   const std::string font = font_spec(Font{"", 15, true});
   tcl_call(interp_, {"option", "add", "*Dialog.msg.font", font, "userDefault"});
-  tcl_call(interp_, {"option", "add", "*Dialog.msg.wrapLength", 0, "userDefault"});
+  // The box, made of ttk widgets, takes the colors of the current appearance
+  // like the window behind it.
+  const ColorTheme& theme = default_color_theme();
+  const std::string button_fill = resolve(theme.button_fill);
+  const std::string button_hover = resolve(theme.button_hover);
+  const std::string button_text = resolve(theme.button_text);
+  tcl_call(interp_, {"ttk::style", "configure", ".", "-background", resolve(theme.window_fill),
+                     "-foreground", resolve(theme.label_text)});
+  tcl_call(interp_, {"ttk::style", "configure", "TButton", "-background", button_fill,
+                     "-foreground", button_text, "-bordercolor", button_fill});
+  tcl_call(interp_, {"ttk::style", "map", "TButton", "-background",
+                     std::vector<std::string>{"pressed", button_hover, "active", button_hover},
+                     "-foreground",
+                     std::vector<std::string>{"active", button_text}});
   const int width = std::stoi(tcl_call(interp_, {"winfo", "pixels", ".", "3i"}));
   const auto fits = [&](const std::string& line) {
     return std::stoi(tcl_call(interp_, {"font", "measure", font, display_text(line)})) <= width;
