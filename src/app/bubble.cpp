@@ -1,10 +1,36 @@
 // The bubble calculation into the result box, and the gauge on its canvas.
+#include <unordered_map>
+
 #include "app/tovrel_app.h"
 #include "core/bubble.h"
 #include "core/gauge.h"
 #include "kit/tcl_call.h"
 
 namespace tovrel::app {
+
+// The words of the bar's create commands, made once per window: building them
+// anew for each of the 450-odd columns was a fifth of a redraw.
+struct TovrelApp::GaugeWords {
+  explicit GaugeWords(const std::string& canvas_path) : canvas(canvas_path) {}
+  kit::TclWord canvas;
+  kit::TclWord create{"create"};
+  kit::TclWord line{"line"};
+  kit::TclWord fill{"-fill"};
+  kit::TclWord width{"-width"};
+  kit::TclWord top{0};
+  kit::TclWord bottom{30};
+  kit::TclWord thin{1};
+  std::vector<kit::TclWord> columns;
+  std::unordered_map<std::string, kit::TclWord> colors;
+
+  const kit::TclWord& column(std::size_t x) {
+    while (columns.size() <= x) columns.emplace_back(static_cast<int>(columns.size()));
+    return columns[x];
+  }
+  const kit::TclWord& color(const std::string& name) {
+    return colors.try_emplace(name, name).first->second;
+  }
+};
 
 void TovrelApp::calculate_bubble() {
   for (const char* variable : {"gold_price", "dollar_price", "coin_price"}) {
@@ -50,10 +76,13 @@ void TovrelApp::draw_gradient_bar(double value) {
       core::layout_gauge(gradient_canvas->width(), value, current_theme == "light");
 
   hold_bar_colors(gauge.bar_colors);
+  if (!gauge_words_) gauge_words_ = std::make_shared<GaugeWords>(canvas);
+  GaugeWords& words = *gauge_words_;
   for (std::size_t column = 0; column < gauge.bar_colors.size(); ++column) {
-    const int x = static_cast<int>(column);
-    kit::tcl_call(tcl, {canvas, "create", "line", x, 0, x, 30, "-fill", gauge.bar_colors[column],
-                        "-width", 1});
+    const kit::TclWord& x = words.column(column);
+    kit::tcl_call(tcl, {words.canvas, words.create, words.line, x, words.top, x, words.bottom,
+                        words.fill, words.color(gauge.bar_colors[column]), words.width,
+                        words.thin});
   }
   const std::string scale_font = font_spec_points({"B Nazanin", 10, true});
   for (const core::GaugeScaleNumber& number : gauge.scale_numbers) {

@@ -93,7 +93,9 @@ class TovrelApp : public kit::RootWindow {
 
   AppSettings settings_;
   struct HeldColors;
-  std::shared_ptr<HeldColors> held_colors_;  // shared_ptr: the type is complete in one file only
+  std::shared_ptr<HeldColors> held_colors_;
+  struct GaugeWords;
+  std::shared_ptr<GaugeWords> gauge_words_;  // shared_ptr: the type is complete in one file only
 };
 
 }  // namespace tovrel::app

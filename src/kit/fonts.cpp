@@ -1,13 +1,14 @@
 // Fonts: the families the form names fall back on installed look-alikes.
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <map>
-#include <set>
 
 #include "kit/kit_internal.h"
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
+#include "kit/tk_bridge.h"
 
 namespace tovrel::kit {
 
@@ -25,27 +26,21 @@ constexpr std::array<Fallbacks, 2> fallbacks = {{
     {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans", ""}},
 }};
 
-std::string lower(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return result;
-}
-
-// The installed families (lower case), asked once per process: the list is
-// long and the fonts do not change while the program runs.
-const std::set<std::string>& installed_families(Tcl_Interp* interp) {
-  static const std::set<std::string> families = [interp] {
-    std::set<std::string> names;
-    const TclWord list(tcl_call(interp, {"font", "families"}));
-    int count = 0;
-    Tcl_Obj** elements = nullptr;
-    if (Tcl_ListObjGetElements(nullptr, list.object(), &count, &elements) == TCL_OK) {
-      for (int i = 0; i < count; ++i) names.insert(lower(detail::string_of(elements[i])));
-    }
-    return names;
-  }();
-  return families;
+// Returns whether fontconfig, which Tk draws its text with on X11, has a
+// face of this family (case and blanks ignored, as fontconfig compares
+// families). Asking for the one family is far cheaper than listing all.
+bool is_installed(std::string_view family) {
+  const std::string name(family);
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return false;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
+  FcFontSet* found = objects != nullptr ? FcFontList(nullptr, pattern, objects) : nullptr;
+  const bool is_found = found != nullptr && found->nfont > 0;
+  if (found != nullptr) FcFontSetDestroy(found);
+  if (objects != nullptr) FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return is_found;
 }
 
 std::string font_list(const RootWindow& root, const Font& font, int size) {
@@ -65,10 +60,9 @@ std::string RootWindow::resolve_family(std::string_view family) const {
                                      [&](const Fallbacks& f) { return f.family == family; });
   std::string result(family);
   if (fallback != fallbacks.end()) {
-    const auto& installed = installed_families(interp_);
-    if (!installed.contains(lower(family))) {
+    if (!is_installed(family)) {
       for (std::string_view candidate : fallback->candidates) {
-        if (!candidate.empty() && installed.contains(lower(candidate))) {
+        if (!candidate.empty() && is_installed(candidate)) {
           result = std::string(candidate);
           break;
         }
@@ -81,11 +75,17 @@ std::string RootWindow::resolve_family(std::string_view family) const {
 
 std::string RootWindow::font_spec(const Font& font) const {
   // A negative size is in pixels.
-  return font_list(*this, font, -font.size);
+  std::string description = font_list(*this, font, -font.size);
+  if (held_ != nullptr) held_->hold_font(description);
+  return description;
 }
 
 std::string RootWindow::font_spec_points(const Font& font) const {
-  return font_list(*this, font, font.size);
+  // Held: canvas texts are deleted and made again on each redraw, and the
+  // last one deleted would otherwise free the font.
+  std::string description = font_list(*this, font, font.size);
+  if (held_ != nullptr) held_->hold_font(description);
+  return description;
 }
 
 }  // namespace tovrel::kit

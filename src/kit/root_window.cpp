@@ -30,11 +30,17 @@ RootWindow::RootWindow() : Widget(*this, nullptr, ""), corners_(std::make_unique
   set_global_var(interp_, "argv", "");
   set_global_var(interp_, "argc", "0");
   if (detail::init_tk(interp_) != TCL_OK) give_up("no display: ");
+  held_ = std::make_unique<detail::HeldResources>(interp_);
+  // Each photo image's first showing asks for white and black and frees
+  // them again: a round trip to the X server each time unless held.
+  held_->hold_color("white");
+  held_->hold_color("black");
   try {
     tcl_call(interp_, {"tk", "appname", "tovrel"});
     needs_visual_order_ = tcl_call(interp_, {"tk", "windowingsystem"}) == "x11";
     tcl_call(interp_, {".", "configure", "-background", resolve(background())});
   } catch (const TclError& error) {
+    held_.reset();
     tcl_call(interp_, {"destroy", "."});
     Tcl_DeleteInterp(interp_);
     interp_ = nullptr;
@@ -48,6 +54,7 @@ RootWindow::~RootWindow() {
   closing_ = true;
   owned_.clear();
   themed_.clear();
+  held_.reset();
   if (interp_ == nullptr) return;
   try {
     tcl_call(interp_, {"destroy", "."});
@@ -112,7 +119,11 @@ std::string RootWindow::display_text(std::string_view logical) const {
 }
 
 std::string RootWindow::resolve(const ColorPair& pair) const {
-  return pair.for_mode(appearance_mode());
+  const std::string& color = pair.for_mode(appearance_mode());
+  // Held, so that switching appearance back and forth asks the X server
+  // for each color only once.
+  if (held_ != nullptr) held_->hold_color(color);
+  return color;
 }
 
 void RootWindow::show_error(std::string_view title, std::string_view message) {

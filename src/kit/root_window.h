@@ -18,6 +18,10 @@
 
 namespace tovrel::kit {
 
+namespace detail {
+class HeldResources;
+}
+
 // Tk could not start, most often because there is no display.
 class DisplayError : public std::runtime_error {
  public:
@@ -98,6 +102,7 @@ class RootWindow : public Widget {
   bool closing_ = false;
   bool needs_visual_order_ = false;
   std::unique_ptr<CornerCache> corners_;
+  std::unique_ptr<detail::HeldResources> held_;  // colors and fonts handed out
   std::vector<Widget*> themed_;
   std::vector<std::unique_ptr<Widget>> owned_;
 };

@@ -5,6 +5,9 @@
 
 #include <tcl.h>
 
+#include <memory>
+#include <string>
+
 namespace tovrel::kit::detail {
 
 // Runs Tk_Init; returns its result code.
@@ -15,5 +18,29 @@ bool has_main_window(Tcl_Interp* interp);
 // returns false (with the interpreter's result set) on failure.
 bool put_rgba(Tcl_Interp* interp, const char* name, const unsigned char* rgba, int width,
               int height);
+
+// Colors and fonts held for a root window's life. Tk frees a color or font
+// as soon as no widget uses it, and the next use asks the X server and
+// fontconfig again: a color costs a round trip, a font a fontconfig match
+// and its glyphs loaded anew. Holding one reference keeps them cached.
+class HeldResources {
+ public:
+  explicit HeldResources(Tcl_Interp* interp);
+  ~HeldResources();
+  HeldResources(const HeldResources&) = delete;
+  HeldResources& operator=(const HeldResources&) = delete;
+
+  // Holds the color of this name; an unknown name is ignored.
+  void hold_color(const std::string& name);
+  // Holds the font of this description; an unknown one is ignored.
+  void hold_font(const std::string& description);
+  // Frees everything held and holds nothing more; runs by itself when the
+  // main window is destroyed.
+  void release();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace tovrel::kit::detail

@@ -1,0 +1,45 @@
+#include "private_display.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace tovrel::bench {
+
+PrivateDisplay::PrivateDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') return;
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  server_ = fork();
+  if (server_ < 0) throw std::runtime_error("fork failed");
+  if (server_ == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    std::freopen("/dev/null", "w", stderr);
+    // Xvfb picks a free display number and writes it to the pipe.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-noreset",
+           "-nolisten", "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start (is it installed?)");
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+}
+
+PrivateDisplay::~PrivateDisplay() {
+  if (server_ <= 0) return;
+  kill(server_, SIGTERM);
+  waitpid(server_, nullptr, 0);
+}
+
+}  // namespace tovrel::bench

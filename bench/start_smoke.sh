@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Smoke test of the whole-process tools: starts a private Xvfb and the local
+# feed server, then runs the floor, the start-to-first-result harness and
+# one profiled start once each. Asserts no timing.
+# Usage: start_smoke.sh BENCH_DIRECTORY
+set -euo pipefail
+bench=$1
+work=$(mktemp -d /tmp/tovrel-start-smoke-XXXXXX)
+xvfb_pid=
+server_pid=
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
+xvfb_pid=$!
+read -r display_number <"$work/displayfd"
+export DISPLAY=":$display_number"
+
+"$bench/feed_server" >"$work/server" &
+server_pid=$!
+for _ in $(seq 100); do [ -s "$work/server" ] && break; sleep 0.05; done
+read -r port ca_file <"$work/server"
+
+"$bench/floor_window"
+"$bench/start_to_result" "$port" "$ca_file"
+"$bench/start_profile" "$port" "$ca_file" | grep -q '^in_process_total '
