@@ -1,5 +1,6 @@
 #include "kit/tcl_call.h"
 
+#include <array>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -86,26 +87,34 @@ TclWord TclWord::from_object(Tcl_Obj* object) { return TclWord(object); }
 
 TclWord::~TclWord() { Tcl_DecrRefCount(object_); }
 
-std::string tcl_call(Tcl_Interp* interp, std::initializer_list<TclWord> words) {
-  std::vector<Tcl_Obj*> objects;
-  objects.reserve(words.size());
-  for (const auto& word : words) objects.push_back(word.object());
-  if (Tcl_EvalObjv(interp, static_cast<int>(objects.size()), objects.data(), TCL_EVAL_GLOBAL) !=
-      TCL_OK) {
+namespace {
+
+// Runs the command made of `count` words; most commands have a dozen words or
+// fewer, which stay on the stack.
+std::string evaluate(Tcl_Interp* interp, const TclWord* words, std::size_t count) {
+  constexpr std::size_t usual_count = 16;
+  std::array<Tcl_Obj*, usual_count> usual{};
+  std::vector<Tcl_Obj*> many;
+  Tcl_Obj** objects = usual.data();
+  if (count > usual_count) {
+    many.resize(count);
+    objects = many.data();
+  }
+  for (std::size_t i = 0; i < count; ++i) objects[i] = words[i].object();
+  if (Tcl_EvalObjv(interp, static_cast<int>(count), objects, TCL_EVAL_GLOBAL) != TCL_OK) {
     throw TclError(detail::string_of(Tcl_GetObjResult(interp)));
   }
   return detail::string_of(Tcl_GetObjResult(interp));
 }
 
+}  // namespace
+
+std::string tcl_call(Tcl_Interp* interp, std::initializer_list<TclWord> words) {
+  return evaluate(interp, words.begin(), words.size());
+}
+
 std::string tcl_call(Tcl_Interp* interp, const std::vector<TclWord>& words) {
-  std::vector<Tcl_Obj*> objects;
-  objects.reserve(words.size());
-  for (const auto& word : words) objects.push_back(word.object());
-  if (Tcl_EvalObjv(interp, static_cast<int>(objects.size()), objects.data(), TCL_EVAL_GLOBAL) !=
-      TCL_OK) {
-    throw TclError(detail::string_of(Tcl_GetObjResult(interp)));
-  }
-  return detail::string_of(Tcl_GetObjResult(interp));
+  return evaluate(interp, words.data(), words.size());
 }
 
 void set_global_var(Tcl_Interp* interp, std::string_view name, std::string_view value) {
