@@ -419,6 +419,22 @@ std::vector<std::string> ComboBox::event_windows() const {
 
 void ComboBox::post_menu() {
   Tcl_Interp* interp = root().interp();
+  // The list is as wide as the field, each value at its right end as a
+  // Persian reader expects: a blank image before the text takes up the rest.
+  const int field_width = std::stoi(tcl_call(interp, {"winfo", "width", path()}));
+  const std::string font = tcl_call(interp, {menu_path(), "cget", "-font"});
+  constexpr int entry_margins = 24;
+  for (std::size_t i = 0; i < options_.values.size(); ++i) {
+    if (spacers_.size() <= i) {
+      spacers_.push_back(tcl_call(interp, {"image", "create", "photo", "-height", 1}));
+    }
+    const std::string label = root().display_text(options_.values[i]);
+    const int text_width = std::stoi(tcl_call(interp, {"font", "measure", font, label}));
+    tcl_call(interp, {spacers_[i], "configure", "-width",
+                      std::max(1, field_width - text_width - entry_margins)});
+    tcl_call(interp, {menu_path(), "entryconfigure", static_cast<int>(i), "-image", spacers_[i],
+                      "-compound", "left"});
+  }
   const int x = std::stoi(tcl_call(interp, {"winfo", "rootx", path()}));
   const int y = std::stoi(tcl_call(interp, {"winfo", "rooty", path()})) +
                 std::stoi(tcl_call(interp, {"winfo", "height", path()})) + 2;

@@ -205,6 +205,7 @@ class ComboBox : public Widget {
   Options options_;
   std::string value_;
   bool hovered_ = false;
+  std::vector<std::string> spacers_;  // blank photo images that right-align the list
 };
 
 struct EntryOptions {
