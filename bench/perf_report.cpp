@@ -1,0 +1,458 @@
+// Writes docs/performance.md from the outputs of one scripts/perf run: the
+// hyperfine exports of the whole processes (hyperfine.json, load.json), the
+// peak RSS figures of /usr/bin/time (rss_floor, rss_program, rss_load), the
+// in-process timings of bench/window_timings (window), the start-up profile
+// of bench/start_profile (profile) and the Google Benchmark export of
+// bench/core_benchmarks (micro.json). Measuring is left to scripts/perf;
+// this program only reads those files and describes the run.
+//
+// Usage: perf_report --work DIR --output FILE --command TEXT --warmup N
+//                    --runs N --rss-runs N --profile-runs N
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The run's settings as scripts/perf passed them; they are only shown.
+struct Settings {
+  std::string work;
+  std::string output;
+  std::string command;
+  std::string warmup;
+  std::string runs;
+  std::string rss_runs;
+  std::string profile_runs;
+};
+
+// One command of a hyperfine export, in seconds.
+struct WholeProcess {
+  std::string command;
+  double mean = 0;
+  double stddev = 0;
+  double median = 0;
+};
+
+struct ProfilePart {
+  std::string name;
+  std::string milliseconds;
+  std::string calls;
+};
+
+struct MicroBenchmark {
+  std::string name;
+  double real_time = 0;
+  std::string time_unit;
+  std::string label;
+};
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> part_labels = {{
+    {"tcl_tk_start", "Tcl and Tk start (interpreter, X connection, Tk's scripts)"},
+    {"fonts", "Fonts (fontconfig matching, Xft opening, glyph loading and drawing)"},
+    {"x_colors", "X color allocation (one round trip each)"},
+    {"widget_creation", "Widget creation (less its fonts and colors)"},
+    {"corner_images", "Rounded-corner photo images (pixels, instances)"},
+    {"tcl_configure", "Configure, pack, grid, place, bind, wm, winfo"},
+    {"gauge_items", "The gauge's canvas items"},
+    {"layout_paint", "update: geometry, mapping, painting"},
+    {"tls_setup", "TLS: curl and OpenSSL set-up, trust store, handshakes"},
+    {"network_transfer", "GETs: connecting, waiting, reading (status + feed)"},
+    {"other", "Other in-process work (C++: feed parsing, shaping, ...)"},
+}};
+
+[[gnu::format(printf, 1, 2)]] std::string format(const char* pattern, ...) {
+  std::va_list arguments;
+  va_start(arguments, pattern);
+  std::va_list copy;
+  va_copy(copy, arguments);
+  const int length = std::vsnprintf(nullptr, 0, pattern, copy);
+  va_end(copy);
+  std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), pattern, arguments);
+  va_end(arguments);
+  text.pop_back();
+  return text;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+nlohmann::json read_json(const std::string& path) {
+  nlohmann::json document = nlohmann::json::parse(read_file(path), nullptr, false);
+  if (document.is_discarded()) throw std::runtime_error(path + " is not JSON");
+  return document;
+}
+
+// Returns the lines of `text` split at blanks, leaving out empty lines.
+std::vector<std::vector<std::string>> read_words(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    if (!fields.empty()) lines.push_back(std::move(fields));
+  }
+  return lines;
+}
+
+double to_number(const std::string& text, const std::string& what) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0') throw std::runtime_error(what + ": not a number: " + text);
+  return value;
+}
+
+std::vector<WholeProcess> read_hyperfine(const std::string& path) {
+  const nlohmann::json document = read_json(path);
+  std::vector<WholeProcess> results;
+  for (const nlohmann::json& result : document.at("results")) {
+    // hyperfine leaves the deviation out (null) when it has a single run.
+    const nlohmann::json& stddev = result.at("stddev");
+    results.push_back({result.at("command").get<std::string>(), result.at("mean").get<double>(),
+                       stddev.is_number() ? stddev.get<double>() : 0.0,
+                       result.at("median").get<double>()});
+  }
+  if (results.empty()) throw std::runtime_error(path + " holds no results");
+  return results;
+}
+
+const WholeProcess& find_command(const std::vector<WholeProcess>& results,
+                                 const std::string& command) {
+  const auto found = std::find_if(results.begin(), results.end(),
+                                  [&](const WholeProcess& r) { return r.command == command; });
+  if (found == results.end()) throw std::runtime_error("no hyperfine result for " + command);
+  return *found;
+}
+
+// Returns the median of the peak RSS figures (KiB), one a line; the mean of
+// the middle two when there is an even number of them.
+double median_kib(const std::string& path) {
+  std::vector<long> values;
+  for (const auto& line : read_words(read_file(path))) {
+    for (const std::string& word : line) {
+      long value = 0;
+      const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+      if (error != std::errc() || end != word.data() + word.size()) {
+        throw std::runtime_error(path + ": not a number: " + word);
+      }
+      values.push_back(value);
+    }
+  }
+  if (values.empty()) throw std::runtime_error(path + " holds no figures");
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  if (values.size() % 2 == 1) return static_cast<double>(values[middle]);
+  return static_cast<double>(values[middle - 1] + values[middle]) / 2;
+}
+
+std::vector<MicroBenchmark> read_micro(const std::string& path) {
+  const nlohmann::json document = read_json(path);
+  std::vector<MicroBenchmark> benchmarks;
+  for (const nlohmann::json& benchmark : document.at("benchmarks")) {
+    benchmarks.push_back(
+        {benchmark.at("name").get<std::string>(), benchmark.at("real_time").get<double>(),
+         benchmark.value("time_unit", std::string("ns")), benchmark.value("label", std::string())});
+  }
+  return benchmarks;
+}
+
+std::string_view part_label(std::string_view name) {
+  for (const auto& [key, label] : part_labels) {
+    if (key == name) return label;
+  }
+  return name;
+}
+
+std::string trim(std::string text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  const auto first = std::find_if_not(text.begin(), text.end(), blank);
+  return std::string(first, text.end());
+}
+
+std::string cpu_model() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) == 0) {
+      const std::size_t colon = line.find(':');
+      return colon == std::string::npos ? std::string() : trim(line.substr(colon + 1));
+    }
+  }
+  return "unknown";
+}
+
+// Returns the first line of what `command` writes; "unknown" when it writes
+// nothing or cannot be run.
+std::string first_output_line(const char* command) {
+  FILE* pipe = popen(command, "r");
+  if (pipe == nullptr) return "unknown";
+  std::string output;
+  std::array<char, 256> buffer{};
+  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+    output += buffer.data();
+  }
+  pclose(pipe);
+  output = trim(output);
+  if (output.empty()) return "unknown";
+  return output.substr(0, output.find('\n'));
+}
+
+std::string local_date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::array<char, 64> text{};
+  std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M %Z", &local);
+  return text.data();
+}
+
+std::string load_average() {
+  std::array<double, 3> averages{};
+  if (getloadavg(averages.data(), 3) != 3) return "unknown";
+  return format("%.2f %.2f %.2f", averages[0], averages[1], averages[2]);
+}
+
+const char* verdict(bool is_met) { return is_met ? "yes" : "**no**"; }
+
+std::string report(const Settings& settings) {
+  const auto in_work = [&](const char* name) { return settings.work + "/" + name; };
+
+  const std::vector<WholeProcess> whole = read_hyperfine(in_work("hyperfine.json"));
+  const WholeProcess& floor = find_command(whole, "floor_window");
+  const WholeProcess& program = find_command(whole, "start_to_result");
+  const double load_ms = read_hyperfine(in_work("load.json")).front().mean * 1000;
+  const double floor_ms = floor.mean * 1000;
+  const double program_ms = program.mean * 1000;
+
+  const double floor_kib = median_kib(in_work("rss_floor"));
+  const double program_kib = median_kib(in_work("rss_program"));
+  const double load_kib = median_kib(in_work("rss_load"));
+  const auto mib = [](double kib) { return kib / 1024; };
+
+  std::map<std::string, std::string> window;
+  for (const auto& line : read_words(read_file(in_work("window")))) {
+    if (line.size() != 2) throw std::runtime_error("window: expected \"name value\" lines");
+    window[line[0]] = line[1];
+  }
+  const auto window_value = [&](const std::string& name) -> const std::string& {
+    const auto found = window.find(name);
+    if (found == window.end()) throw std::runtime_error("window: no " + name);
+    return found->second;
+  };
+  const auto window_ms = [&](const std::string& name) {
+    return to_number(window_value(name), "window " + name);
+  };
+
+  std::vector<ProfilePart> profile;
+  for (const auto& line : read_words(read_file(in_work("profile")))) {
+    if (line.size() != 3) throw std::runtime_error("profile: expected \"name ms calls\" lines");
+    profile.push_back({line[0], line[1], line[2]});
+  }
+  const auto total = std::find_if(profile.begin(), profile.end(), [](const ProfilePart& part) {
+    return part.name == "in_process_total";
+  });
+  if (total == profile.end()) throw std::runtime_error("profile: no in_process_total");
+
+  const std::vector<MicroBenchmark> micro = read_micro(in_work("micro.json"));
+
+  const double time_ratio = program_ms / floor_ms;
+  const double rss_ratio = program_kib / floor_kib;
+  const double redraw = window_ms("redraw_ms");
+  const double switch_ms = window_ms("switch_ms");
+  const double calculation = window_ms("calculation_ms");
+
+  utsname system{};
+  uname(&system);
+
+  std::vector<std::string> out;
+  const auto w = [&](std::string line) { out.push_back(std::move(line)); };
+  w("# Performance");
+  w("");
+  w("Generated by `scripts/perf`; every figure below comes from the one run described here.");
+  w("Ratios compare processes measured side by side in the same run, because these machines are "
+    "noisy.");
+  w("");
+  w("- Date: " + local_date());
+  w(format("- Machine: %ld CPUs, %s; load average at the end %s", sysconf(_SC_NPROCESSORS_ONLN),
+           cpu_model().c_str(), load_average().c_str()));
+  w(format("- System: %s %s; %s", system.sysname, system.release,
+           first_output_line("hyperfine --version 2>/dev/null").c_str()));
+  w("- Command: `" + settings.command + "` (Release build in `build/perf`)");
+  w("- Whole processes: `hyperfine -N --warmup " + settings.warmup + " --runs " + settings.runs +
+    "` with both commands in one invocation; peak RSS: median of " + settings.rss_runs +
+    " runs of `/usr/bin/time -f %M`; a private `Xvfb -noreset` (1920x1080x24); the feed and "
+    "status server (`bench/feed_server`) runs in a process of its own.");
+  w("");
+  w("## Figures");
+  w("");
+  w("| Figure | Target | Measured | Ratio | Met? |");
+  w("|---|---|---|---|---|");
+  w(format(
+      "| Floor: bare embedded-Tk 500x770 window, mapped (`bench/floor_window`) | reference | "
+      "%.1f ms ± %.1f (median %.1f) | 1.00 | |",
+      floor_ms, floor.stddev * 1000, floor.median * 1000));
+  w(
+      format("| Start to first result (`bench/start_to_result`) | <= 2.0x floor | "
+             "%.1f ms ± %.1f (median %.1f) | %.2fx | %s |",
+             program_ms, program.stddev * 1000, program.median * 1000, time_ratio,
+             verdict(time_ratio <= 2.0)));
+  w(format("| Peak RSS, floor | reference | %.1f MiB | 1.00 | |", mib(floor_kib)));
+  w(format("| Peak RSS at the first result | <= 1.8x floor | %.1f MiB | %.2fx | %s |",
+           mib(program_kib), rss_ratio, verdict(rss_ratio <= 1.8)));
+  w(
+      format("| Gauge redraw (`draw_gradient_bar(9.76)` + repaint), median | <= 3 ms | %.2f ms | | "
+             "%s |",
+             redraw, verdict(redraw <= 3)));
+  w(format("| Appearance switch without the quick read, median | <= 16 ms | %.2f ms | | %s |",
+           switch_ms, verdict(switch_ms <= 16)));
+  w(
+      format("| Calculation (read, compute, write the result box), median | <= 2 ms | %.2f ms | | "
+             "%s |",
+             calculation, verdict(calculation <= 2)));
+  w("");
+  w("In-process timings: " + window_value("repetitions") +
+    " repetitions each on the started window (`bench/window_timings`), each up to the repaint "
+    "(`update idletasks`). " +
+    format("The gauge redraw without its repaint took %.2f ms; the first switch, which makes "
+           "the light corner images, %.2f ms.",
+           window_ms("redraw_without_repaint_ms"), window_ms("first_switch_ms")));
+  w("");
+  w("## Where the start-up time goes");
+  w("");
+  w(
+      format("Loading alone (the harness's executable started without arguments: exec, the shared "
+             "libraries, exit, no window): %.1f ms and %.1f MiB peak RSS.",
+             load_ms, mib(load_kib)));
+  w("");
+  w("Inside the process, from `main()` to the first result (median of " + settings.profile_runs +
+    " starts, `bench/start_profile`; each library call's time less that of the measured calls "
+    "inside it):");
+  w("");
+  w("| Part | ms | Calls |");
+  w("|---|---|---|");
+  for (const ProfilePart& part : profile) {
+    if (part.name == "in_process_total") continue;
+    w(format("| %s | %.1f | %s |", std::string(part_label(part.name)).c_str(),
+             to_number(part.milliseconds, "profile " + part.name),
+             part.calls == "0" ? "" : part.calls.c_str()));
+  }
+  w(format("| **Total in process** | **%.1f** | |",
+           to_number(total->milliseconds, "profile in_process_total")));
+  w("");
+  w("What the profile shows, and what was done about it:");
+  w("");
+  w("- Tcl and Tk's own start is the floor's cost as well; the program adds the rest.");
+  w("- X color allocation is a round trip per color. Most of it is the gauge's one color per "
+    "pixel column (asked for once, then held by the window) and the photo images' shared color "
+    "table (one round trip per shade, made once). Tk also asks for white and black at each photo "
+    "image's first showing and frees them again; the kit now holds those, and every color it "
+    "hands out, for the window's life, so an appearance switch asks the X server nothing the "
+    "second time.");
+  w("- Fonts: each distinct font costs a fontconfig sort of all installed faces; emoji glyphs "
+    "are PNG images decoded once per font. The kit no longer lists every installed family "
+    "(`font families`) to pick a fallback: it asks fontconfig for the one family. It also holds "
+    "every font it describes, so the gauge's canvas texts, deleted and made again on each "
+    "redraw, do not reopen their fonts.");
+  w("- Loading: the harness links libcurl, whose dependencies (GnuTLS, Kerberos, LDAP, RTMP, "
+    "SSH, HTTP/2, ...) are loaded and initialised at exec even though only OpenSSL is used; see "
+    "the \"Loading alone\" line against the floor.");
+  w("- Other in-process work is mostly reading the feed document (see ReadFeedDocument below) "
+    "into a full JSON tree for the eight quotes it needs.");
+  w("");
+  w("## Micro-benchmarks (Google Benchmark)");
+  w("");
+  w("| Benchmark | Time | Note |");
+  w("|---|---|---|");
+  for (const MicroBenchmark& benchmark : micro) {
+    w(format("| %s | %.1f %s | %s |", benchmark.name.c_str(), benchmark.real_time,
+             benchmark.time_unit.c_str(), benchmark.label.c_str()));
+  }
+  w("");
+
+  std::string text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += out[i];
+  }
+  return text;
+}
+
+// Returns the settings from "--name value" pairs; throws std::invalid_argument
+// naming an unknown option, or one that is missing or has no value.
+Settings parse_arguments(int argc, char** argv) {
+  Settings settings;
+  const std::array<std::pair<std::string_view, std::string*>, 7> options = {{
+      {"--work", &settings.work},
+      {"--output", &settings.output},
+      {"--command", &settings.command},
+      {"--warmup", &settings.warmup},
+      {"--runs", &settings.runs},
+      {"--rss-runs", &settings.rss_runs},
+      {"--profile-runs", &settings.profile_runs},
+  }};
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < arguments.size(); i += 2) {
+    const auto option = std::find_if(options.begin(), options.end(),
+                                     [&](const auto& o) { return o.first == arguments[i]; });
+    if (option == options.end() || i + 1 >= arguments.size()) {
+      throw std::invalid_argument(std::string(arguments[i]));
+    }
+    *option->second = arguments[i + 1];
+  }
+  for (const auto& [name, value] : options) {
+    if (value->empty()) throw std::invalid_argument("missing " + std::string(name));
+  }
+  return settings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  try {
+    settings = parse_arguments(argc, argv);
+  } catch (const std::invalid_argument& error) {
+    std::cerr << "perf_report: " << error.what()
+              << "\nusage: perf_report --work DIR --output FILE --command TEXT --warmup N"
+                 " --runs N --rss-runs N --profile-runs N\n";
+    return 2;
+  }
+  try {
+    const std::string text = report(settings);
+    std::ofstream file(settings.output, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + settings.output);
+    std::cout << "Wrote " << settings.output << '\n';
+  } catch (const std::exception& error) {
+    std::cerr << "perf_report: " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
