@@ -140,22 +140,23 @@ TEST_F(AppTest, UpdateLineCarriesTheLocalTime) {
   }
 }
 
-TEST_F(AppTest, ReadShowsItIsUnderWayBeforeItBlocks) {
+TEST_F(AppTest, ReadPaintsItsUnderWayTextBeforeTheFirstRequest) {
   all_mirrors(json_reply(good_feed_document()));
   start();
-  std::vector<std::string> seen;
-  // The update line's label is painted from the variable; record what it held when
-  // the first mirror was asked: the server sees the request after the line was set.
-  server.set_reply("call5.localhost", closed_reply());
-  server.set_reply("call4.localhost", closed_reply());
-  app->set_text_of("last_update_time", "x");
+  server.clear_log();
+  // An idle task runs in the read's one pass of event processing: it sees what
+  // the update line shows then, and how many mirrors were asked by then.
+  std::string shown;
+  std::size_t asked_by_then = 99;
   kit::create_command(app->interp(), "record_line", [&](const std::vector<std::string>&) {
-    seen.push_back(app->update_label->text());
+    shown = call({app->update_label->path(), "cget", "-text"});
+    asked_by_then = mirrors_asked().size();
   });
   call({"after", "idle", "record_line"});
   app->fetch_prices();
-  ASSERT_EQ(seen.size(), 1U);  // the one pass of event processing ran the idle task
-  EXPECT_EQ(seen[0], "⏳ در حال دریافت اطلاعات ⏳");
+  EXPECT_EQ(shown, app->display_text("⏳ در حال دریافت اطلاعات ⏳"));
+  EXPECT_EQ(asked_by_then, 0U);
+  EXPECT_EQ(mirrors_asked().size(), 1U);
 }
 
 TEST_F(AppTest, EmptyFieldOnCalculateStartsARead) {

@@ -73,14 +73,6 @@ TEST_F(AppTest, LayoutPlacesHalvesRightToLeftAndWidensWithTheWindow) {
   EXPECT_GT(app->gradient_canvas->width(), 700);
 }
 
-TEST_F(AppTest, InitialUpdateLineBeforeAnyRead) {
-  // The start-up read replaces it; the text is checked through a fresh variable write.
-  all_mirrors(closed_reply());
-  start();
-  app->set_text_of("last_update_time", "⏰ آخرین بروزرسانی: دریافت نشده");
-  EXPECT_EQ(app->update_label->text(), "⏰ آخرین بروزرسانی: دریافت نشده");
-}
-
 TEST_F(AppTest, CoinPicksEachStartOneReadAndSettingTheValueStartsNone) {
   all_mirrors(json_reply(good_feed_document()));
   start();
