@@ -17,7 +17,7 @@ using tovrel::core::FeedFailure;
 using tovrel::fuzz::check;
 
 constexpr std::array<std::string_view, 8> instrument_keys{
-    "retail_sekee", "retail_sekeb", "retail_nim", "retail_rob",
+    "retail_sekee",  "retail_sekeb",    "retail_nim",      "retail_rob",
     "retail_gerami", "tgju_gold_irg18", "price_dollar_rl", "ons"};
 
 void check_reading(const tovrel::core::FeedReading& reading, std::string_view body) {
@@ -27,7 +27,8 @@ void check_reading(const tovrel::core::FeedReading& reading, std::string_view bo
           "the quick read agrees with the full read");
   } else {
     check(!reading.description.empty(), "a failure is described");
-    check(reading.description.find_first_of("\r\n") == std::string::npos, "the description is one line");
+    check(reading.description.find_first_of("\r\n") == std::string::npos,
+          "the description is one line");
     check(tovrel::fuzz::is_valid_utf8(reading.description), "the description is UTF-8");
   }
 }
@@ -60,7 +61,10 @@ void check_templated(const std::vector<std::string_view>& lines) {
       is_read = ounce.has_value();
     } else {
       const std::optional<std::int64_t> whole = tovrel::core::read_whole_number(lines[i]);
-      if (whole) (i < 5 ? expected.coin_prices[i] : i == 5 ? expected.gram18_price : expected.dollar_price) = *whole;
+      if (whole)
+        (i < 5    ? expected.coin_prices[i]
+         : i == 5 ? expected.gram18_price
+                  : expected.dollar_price) = *whole;
       is_read = whole.has_value();
     }
     if (!is_read) {

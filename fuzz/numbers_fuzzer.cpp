@@ -27,29 +27,35 @@ std::string with_commas(std::string_view text) {
   return out;
 }
 
-bool same_double(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool same_double(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 // Checks the formats of one double against the reader.
 void check_formats(double value) {
   const std::string price = tovrel::core::format_price(value);
   const std::string percent = tovrel::core::format_signed_percent(value);
   const std::string two = tovrel::core::format_two_decimals(value);
-  check(!percent.empty() && (percent[0] == '+' || percent[0] == '-'), "signed percent starts with a sign");
+  check(!percent.empty() && (percent[0] == '+' || percent[0] == '-'),
+        "signed percent starts with a sign");
   if (!std::isfinite(value)) return;
 
   // The price format is the value rounded half to even; reading it back
   // must give exactly that whole number.
   const std::optional<double> price_back = tovrel::core::read_price_text(price);
   check(price_back.has_value(), "format_price output reads back");
-  check(same_double(*price_back, std::nearbyint(value)), "format_price rounds half to even and reads back");
+  check(same_double(*price_back, std::nearbyint(value)),
+        "format_price rounds half to even and reads back");
 
   const std::optional<double> two_back = tovrel::core::read_price_text(two);
   check(two_back.has_value(), "format_two_decimals output reads back");
   if (std::fabs(value) < 1e9) {
-    check(std::fabs(*two_back - value) <= 0.0050001, "format_two_decimals stays within half a cent");
+    check(std::fabs(*two_back - value) <= 0.0050001,
+          "format_two_decimals stays within half a cent");
   }
   if (value != 0) {
-    const std::string expected = (value < 0 ? "-" : "+") + tovrel::core::format_two_decimals(std::fabs(value));
+    const std::string expected =
+        (value < 0 ? "-" : "+") + tovrel::core::format_two_decimals(std::fabs(value));
     check(percent == expected, "signed percent is the sign and the two-decimal magnitude");
   }
 }
@@ -62,17 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<double> price = tovrel::core::read_price_text(text);
   if (price) check_formats(*price);
   const std::optional<double> price_with_commas = tovrel::core::read_price_text(with_commas(text));
-  check(price.has_value() == price_with_commas.has_value(), "commas between characters change nothing");
-  if (price) check(same_double(*price, *price_with_commas), "commas between characters keep the value");
+  check(price.has_value() == price_with_commas.has_value(),
+        "commas between characters change nothing");
+  if (price)
+    check(same_double(*price, *price_with_commas), "commas between characters keep the value");
 
   const std::optional<std::int64_t> whole = tovrel::core::read_whole_number(text);
-  check(whole == tovrel::core::read_whole_number(with_commas(text)), "commas change no whole number");
+  check(whole == tovrel::core::read_whole_number(with_commas(text)),
+        "commas change no whole number");
   if (whole) {
     // A whole number is also a price, the same number correctly rounded.
     check(price.has_value() && same_double(*price == 0 ? 0.0 : *price, static_cast<double>(*whole)),
           "a whole number reads as the same price");
     const std::string grouped = tovrel::core::format_price(*whole);
-    check(tovrel::core::read_whole_number(grouped) == whole, "format_price of a whole number reads back");
+    check(tovrel::core::read_whole_number(grouped) == whole,
+          "format_price of a whole number reads back");
   }
 
   // The raw bytes as a double reach every format, huge and tiny ones too.

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(logical_lines.size() == visual_lines.size(), "the number of lines is kept");
   if (!tovrel::fuzz::is_valid_utf8(logical)) return 0;
   for (std::size_t i = 0; i < logical_lines.size(); ++i) {
-    check(tovrel::fuzz::count_code_points(visual_lines[i]) <= tovrel::fuzz::count_code_points(logical_lines[i]),
+    check(tovrel::fuzz::count_code_points(visual_lines[i]) <=
+              tovrel::fuzz::count_code_points(logical_lines[i]),
           "no line gains characters");
   }
   return 0;

@@ -38,16 +38,19 @@ void check_version_order(std::string_view left, std::string_view right) {
     check(parse_version(dotted(*a)) == a, "a version reads back from its dotted form");
     VersionParts padded = *a;
     padded.push_back(0);
-    check(compare_versions(*a, padded) == std::strong_ordering::equal, "a trailing zero part changes nothing");
+    check(compare_versions(*a, padded) == std::strong_ordering::equal,
+          "a trailing zero part changes nothing");
   }
   if (a && b) {
     const std::strong_ordering forward = compare_versions(*a, *b);
     const std::strong_ordering backward = compare_versions(*b, *a);
-    check((forward < 0) == (backward > 0) && (forward == 0) == (backward == 0), "the order is antisymmetric");
+    check((forward < 0) == (backward > 0) && (forward == 0) == (backward == 0),
+          "the order is antisymmetric");
   }
 }
 
-void check_status_document(std::string_view version, std::string_view message, std::string_view own) {
+void check_status_document(std::string_view version, std::string_view message,
+                           std::string_view own) {
   const std::string body = R"({"name":"توورل","version":)" + tovrel::fuzz::json_string(version) +
                            R"(,"message":)" + tovrel::fuzz::json_string(message) + "}";
   const std::string notice = tovrel::core::read_status_notice(body, own);
@@ -56,8 +59,9 @@ void check_status_document(std::string_view version, std::string_view message, s
   const std::optional<VersionParts> published = parse_version(version);
   const std::optional<VersionParts> own_parts = parse_version(own);
   if (tovrel::fuzz::is_valid_utf8(body) && published && own_parts) {
-    expected = compare_versions(*published, *own_parts) > 0 ? std::string(tovrel::core::update_notice)
-                                                              : std::string(message);
+    expected = compare_versions(*published, *own_parts) > 0
+                   ? std::string(tovrel::core::update_notice)
+                   : std::string(message);
   }
   check(notice == expected, "the notice follows the version order, then the message");
 }

@@ -197,8 +197,10 @@ LinearColor gold(double tone) {
 LinearColor shade(double u, double v, const Detail& detail, double pixel) {
   const double e = 1e-3;
   const double h = relief_height(u, v, detail, pixel);
-  const double dh_du = (relief_height(u + e, v, detail, pixel) - relief_height(u - e, v, detail, pixel)) / (2 * e);
-  const double dh_dv = (relief_height(u, v + e, detail, pixel) - relief_height(u, v - e, detail, pixel)) / (2 * e);
+  const double dh_du =
+      (relief_height(u + e, v, detail, pixel) - relief_height(u - e, v, detail, pixel)) / (2 * e);
+  const double dh_dv =
+      (relief_height(u, v + e, detail, pixel) - relief_height(u, v - e, detail, pixel)) / (2 * e);
   const Vec3 normal = normalized({-dh_du, -dh_dv, 1.0});
 
   const Vec3 light = normalized({-0.5, -0.65, 0.62});
@@ -251,7 +253,8 @@ std::vector<std::uint8_t> render(int size) {
   const double pixel = 1.0 / radius;  // one pixel in coin radii
   const int samples = size <= 32 ? 16 : 8;
 
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) *
+                                   4);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       Rgba coin{0, 0, 0, 0};
@@ -280,7 +283,9 @@ std::vector<std::uint8_t> render(int size) {
       shadow /= n;
       // The coin over its shadow; the shadow is black, so it only adds alpha.
       const double alpha = coin.a + shadow * (1.0 - coin.a);
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
+      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                              static_cast<std::size_t>(x)) *
+                             4;
       auto to_byte = [](double value) {
         return static_cast<std::uint8_t>(std::lround(clamp01(value) * 255.0));
       };
@@ -296,7 +301,8 @@ std::vector<std::uint8_t> render(int size) {
 }
 
 void put_u32_be(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 void put_u16_le(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -309,7 +315,8 @@ void put_u32_le(std::vector<std::uint8_t>& out, std::uint32_t value) {
   put_u16_le(out, value >> 16);
 }
 
-void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::vector<std::uint8_t>& data) {
+void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5],
+               const std::vector<std::uint8_t>& data) {
   put_u32_be(out, static_cast<std::uint32_t>(data.size()));
   const std::size_t type_at = out.size();
   out.insert(out.end(), type, type + 4);
@@ -334,7 +341,8 @@ std::vector<std::uint8_t> encode_png(const std::vector<std::uint8_t>& pixels, in
   }
   uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> packed(packed_size);
-  if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) return {};
+  if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    return {};
   packed.resize(packed_size);
 
   std::vector<std::uint8_t> header;
@@ -361,9 +369,9 @@ std::vector<std::uint8_t> build_ico(const std::vector<std::vector<std::uint8_t>>
     const auto side = static_cast<std::uint8_t>(size >= 256 ? 0 : size);  // 0 stands for 256
     ico.push_back(side);
     ico.push_back(side);
-    ico.push_back(0);    // no palette
-    ico.push_back(0);    // reserved
-    put_u16_le(ico, 1);  // colour planes
+    ico.push_back(0);     // no palette
+    ico.push_back(0);     // reserved
+    put_u16_le(ico, 1);   // colour planes
     put_u16_le(ico, 32);  // bits per pixel
     put_u32_le(ico, static_cast<std::uint32_t>(pngs[i].size()));
     put_u32_le(ico, offset);
@@ -377,7 +385,8 @@ bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 

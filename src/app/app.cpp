@@ -88,8 +88,8 @@ TovrelApp::TovrelApp(AppSettings settings) : settings_(std::move(settings)) {
 void TovrelApp::set_icon() {
   try {
     const std::filesystem::path directory = settings_.icon_directory.empty()
-                                                 ? program_directory()
-                                                 : std::filesystem::path(settings_.icon_directory);
+                                                ? program_directory()
+                                                : std::filesystem::path(settings_.icon_directory);
     const std::filesystem::path icon = directory / "Tovrel.ico";
     std::error_code error;
     if (std::filesystem::exists(icon, error)) set_icon_from_ico(icon);

@@ -1,8 +1,9 @@
 // The bubble calculation into the result box, and the gauge on its canvas.
+#include "core/bubble.h"
+
 #include <unordered_map>
 
 #include "app/tovrel_app.h"
-#include "core/bubble.h"
 #include "core/gauge.h"
 #include "kit/tcl_call.h"
 
@@ -80,20 +81,20 @@ void TovrelApp::draw_gradient_bar(double value) {
   GaugeWords& words = *gauge_words_;
   for (std::size_t column = 0; column < gauge.bar_colors.size(); ++column) {
     const kit::TclWord& x = words.column(column);
-    kit::tcl_call(tcl, {words.canvas, words.create, words.line, x, words.top, x, words.bottom,
-                        words.fill, words.color(gauge.bar_colors[column]), words.width,
-                        words.thin});
+    kit::tcl_call(
+        tcl, {words.canvas, words.create, words.line, x, words.top, x, words.bottom, words.fill,
+              words.color(gauge.bar_colors[column]), words.width, words.thin});
   }
   const std::string scale_font = font_spec_points({"B Nazanin", 10, true});
   for (const core::GaugeScaleNumber& number : gauge.scale_numbers) {
-    kit::tcl_call(tcl, {canvas, "create", "text", number.x, number.y, "-text", number.text,
-                        "-font", scale_font, "-fill", gauge.scale_color, "-anchor", "center"});
+    kit::tcl_call(tcl, {canvas, "create", "text", number.x, number.y, "-text", number.text, "-font",
+                        scale_font, "-fill", gauge.scale_color, "-anchor", "center"});
   }
   kit::tcl_call(tcl, {canvas, "create", "line", gauge.indicator_x, 0, gauge.indicator_x, 30,
                       "-fill", gauge.indicator_color, "-width", 3});
-  kit::tcl_call(tcl, {canvas, "create", "text", gauge.indicator_x, 42, "-text", gauge.value_text,
-                      "-font", font_spec_points({"B Nazanin", 11, true}), "-fill",
-                      gauge.indicator_color});
+  kit::tcl_call(
+      tcl, {canvas, "create", "text", gauge.indicator_x, 42, "-text", gauge.value_text, "-font",
+            font_spec_points({"B Nazanin", 11, true}), "-fill", gauge.indicator_color});
   gradient_status_label->set_text(gauge.status_text);
 }
 

@@ -70,7 +70,8 @@ void TovrelApp::fetch_prices() {
     set_text_of("gold_price", core::format_price(prices.ounce_price));
     set_text_of("dollar_price", core::format_price(prices.dollar_price));
     try {
-      set_text_of("last_update_time", std::string(updated_text) + clock_text(settings_.local_time()));
+      set_text_of("last_update_time",
+                  std::string(updated_text) + clock_text(settings_.local_time()));
       const std::string coin_name = coin_type->get();
       const core::Coin* coin = core::find_coin(coin_name);
       if (coin == nullptr) throw DataFailure("unknown coin type: " + coin_name);

@@ -70,16 +70,16 @@ void TovrelApp::create_widgets() {
   combo_container.grid(
       {.row = 1, .column = 0, .sticky = Sticky::Across, .padx = 12, .pady = {0, 10}});
   combo_container.grid_columnconfigure(0, 1);
-  coin_type = &make<kit::ComboBox>(
-      combo_container, "coin_type",
-      {.values = coin_names(),
-       .height = 36,
-       .font = nazanin_font(13),
-       .dropdown_font = nazanin_font(13),
-       .corner_radius = 10,
-       .button_color = button_fill,
-       .button_hover = button_hover,
-       .command = [this](const std::string& /*picked*/) { fetch_prices(); }});
+  coin_type =
+      &make<kit::ComboBox>(combo_container, "coin_type",
+                           {.values = coin_names(),
+                            .height = 36,
+                            .font = nazanin_font(13),
+                            .dropdown_font = nazanin_font(13),
+                            .corner_radius = 10,
+                            .button_color = button_fill,
+                            .button_hover = button_hover,
+                            .command = [this](const std::string& /*picked*/) { fetch_prices(); }});
   coin_type->grid({.row = 0, .column = 0, .sticky = Sticky::Across, .padx = 8});
   coin_type->set(core::coin_catalogue[0].display_name);
 
@@ -87,9 +87,9 @@ void TovrelApp::create_widgets() {
   price_frame = &make<kit::Frame>(*main_frame, "price_frame", {.corner_radius = 12});
   price_frame->grid({.row = 1, .column = 0, .sticky = Sticky::Across, .padx = 12, .pady = 8});
   price_frame->grid_columnconfigure(0, 1);
-  auto& price_title = make<kit::Label>(
-      *price_frame, "price_title",
-      {.text = "💰 قیمت\u200cهای لحظه\u200cای", .font = nazanin_font(14, true)});
+  auto& price_title =
+      make<kit::Label>(*price_frame, "price_title",
+                       {.text = "💰 قیمت\u200cهای لحظه\u200cای", .font = nazanin_font(14, true)});
   price_title.grid({.row = 0, .column = 0, .sticky = Sticky::Across, .pady = {10, 5}});
   auto& coin_price_caption = make<kit::Label>(
       *price_frame, "coin_label", {.text = "قیمت سکه (تومان)", .font = nazanin_font(12)});
@@ -110,8 +110,8 @@ void TovrelApp::create_widgets() {
 
   auto& gold_container = make<kit::Frame>(price_row_frame, "gold_container", {.transparent = true});
   gold_container.grid({.row = 0, .column = 1, .sticky = Sticky::Across, .padx = {5, 0}});
-  auto& gold_label =
-      make<kit::Label>(gold_container, "gold_label", {.text = "🪙 انس ($)", .font = nazanin_font(13)});
+  auto& gold_label = make<kit::Label>(gold_container, "gold_label",
+                                      {.text = "🪙 انس ($)", .font = nazanin_font(13)});
   gold_label.pack({.pady = {0, 2}});
   gold_entry = &make<kit::Entry>(gold_container, "gold_entry",
                                  {.text_variable = "gold_price",
@@ -124,8 +124,8 @@ void TovrelApp::create_widgets() {
   auto& dollar_container =
       make<kit::Frame>(price_row_frame, "dollar_container", {.transparent = true});
   dollar_container.grid({.row = 0, .column = 0, .sticky = Sticky::Across, .padx = {0, 5}});
-  auto& dollar_label =
-      make<kit::Label>(dollar_container, "dollar_label", {.text = "💲دلار", .font = nazanin_font(13)});
+  auto& dollar_label = make<kit::Label>(dollar_container, "dollar_label",
+                                        {.text = "💲دلار", .font = nazanin_font(13)});
   dollar_label.pack({.pady = {0, 2}});
   dollar_entry = &make<kit::Entry>(dollar_container, "dollar_entry",
                                    {.text_variable = "dollar_price",
@@ -163,8 +163,8 @@ void TovrelApp::create_widgets() {
   result_frame = &make<kit::Frame>(*main_frame, "result_frame", {.corner_radius = 12});
   result_frame->grid({.row = 3, .column = 0, .sticky = Sticky::Across, .padx = 12, .pady = 8});
   result_frame->grid_columnconfigure(0, 1);
-  auto& result_title = make<kit::Label>(
-      *result_frame, "result_title", {.text = "📈 نتیجه محاسبه", .font = nazanin_font(14, true)});
+  auto& result_title = make<kit::Label>(*result_frame, "result_title",
+                                        {.text = "📈 نتیجه محاسبه", .font = nazanin_font(14, true)});
   result_title.grid({.row = 0, .column = 0, .sticky = Sticky::Across, .pady = {10, 5}});
   result_label = &make<kit::TextBox>(*result_frame, "result_label",
                                      {.height = 110,
@@ -177,10 +177,13 @@ void TovrelApp::create_widgets() {
   result_label->tag_configure_justify("right", "center");
   auto& canvas_container =
       make<kit::Frame>(*result_frame, "canvas_container", {.transparent = true});
-  canvas_container.grid({.row = 2, .column = 0, .sticky = Sticky::Across, .padx = 15, .pady = {3, 8}});
-  gradient_canvas = &make<kit::Canvas>(
-      canvas_container, "gradient_canvas",
-      {.height = 45, .highlight_thickness = 0, .background = resolve(kit::default_color_theme().frame_fill)});
+  canvas_container.grid(
+      {.row = 2, .column = 0, .sticky = Sticky::Across, .padx = 15, .pady = {3, 8}});
+  gradient_canvas =
+      &make<kit::Canvas>(canvas_container, "gradient_canvas",
+                         {.height = 45,
+                          .highlight_thickness = 0,
+                          .background = resolve(kit::default_color_theme().frame_fill)});
   gradient_canvas->pack({.fill = Fill::X, .expand = true});
   gradient_status_label = &make<kit::Label>(
       *result_frame, "gradient_status_label",

@@ -25,7 +25,7 @@ struct BubbleFigures {
 
 enum class BubbleFailure {
   None,
-  NotANumber,      // a field is not a number: the "enter numbers" message
+  NotANumber,       // a field is not a number: the "enter numbers" message
   CalculationError  // anything else: "خطا در محاسبات" + description
 };
 

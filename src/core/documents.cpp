@@ -128,7 +128,8 @@ constexpr std::array<Instrument, 8> feed_instruments{{
 }};
 
 // Looks up current.<key>.p as a string; on a fault, fills `description`.
-const std::string* find_price_text(const json& current, std::string_view key, std::string& description) {
+const std::string* find_price_text(const json& current, std::string_view key,
+                                   std::string& description) {
   const auto instrument = current.find(key);
   if (instrument == current.end()) {
     description = "missing instrument: " + std::string(key);
@@ -175,13 +176,15 @@ std::optional<std::string> number_version_text(const json& version) {
   std::array<char, 400> buffer{};
   std::to_chars_result result{};
   if (version.is_number_unsigned()) {
-    result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), version.get<std::uint64_t>());
+    result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), version.get<std::uint64_t>());
   } else if (version.is_number_integer()) {
     return std::nullopt;  // signed means negative here: the reader keeps the others unsigned
   } else {
     const double value = version.get<double>();
     if (!std::isfinite(value) || value < 0) return std::nullopt;
-    result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                           std::chars_format::fixed);
   }
   if (result.ec != std::errc{}) return std::nullopt;
   return std::string(buffer.data(), result.ptr);
@@ -240,8 +243,8 @@ FeedReading read_feed_document(std::string_view body) {
       is_read = value.has_value();
     }
     if (!is_read) {
-      reading.description =
-          "unreadable price of " + std::string(instrument.key) + ": " + quote_for_description(*text);
+      reading.description = "unreadable price of " + std::string(instrument.key) + ": " +
+                            quote_for_description(*text);
       return reading;
     }
   }

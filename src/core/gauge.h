@@ -19,11 +19,11 @@ struct GaugeLayout {
   std::vector<std::string> bar_colors;  // one "#rrgg00" per pixel column, x = index, y 0..30
   std::string scale_color;              // "#000000" light, "#ffffff" dark
   std::array<GaugeScaleNumber, 5> scale_numbers;
-  double clamped_value = 0;             // NaN and >= 13 become 13, <= 8 becomes 8
-  int indicator_x = 0;                  // pos + 8; the line runs y 0..30, width 3
-  std::string indicator_color;          // "#e74c3c" light, "#ff6b6b" dark
-  std::string value_text;               // two decimals, drawn at (indicator_x, 42)
-  std::string status_text;              // the full status line under the canvas
+  double clamped_value = 0;     // NaN and >= 13 become 13, <= 8 becomes 8
+  int indicator_x = 0;          // pos + 8; the line runs y 0..30, width 3
+  std::string indicator_color;  // "#e74c3c" light, "#ff6b6b" dark
+  std::string value_text;       // two decimals, drawn at (indicator_x, 42)
+  std::string status_text;      // the full status line under the canvas
 };
 
 // Returns the gauge drawing for a canvas `canvas_width` pixels wide.

@@ -38,8 +38,8 @@ int digit_value(char32_t c) {
 // Unicode's White_Space property.
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // Returns the code points of `text` with every ASCII comma left out and the
@@ -55,7 +55,8 @@ std::optional<std::u32string> decode_trimmed(std::string_view text) {
     position += decoded.length;
   }
   const auto first = std::find_if_not(code_points.begin(), code_points.end(), is_white_space);
-  const auto last = std::find_if_not(code_points.rbegin(), code_points.rend(), is_white_space).base();
+  const auto last =
+      std::find_if_not(code_points.rbegin(), code_points.rend(), is_white_space).base();
   if (first >= last) return std::u32string{};
   return std::u32string(first, last);
 }
@@ -158,8 +159,8 @@ std::string group_thousands(std::string_view number) {
 std::string fixed(double value, int decimals) {
   // The longest finite double in fixed notation has 309 integer digits.
   std::array<char, 400> buffer{};
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::fixed, decimals);
   return std::string(buffer.data(), result.ptr);
 }
 
@@ -205,7 +206,8 @@ std::optional<double> read_price_text(std::string_view text) {
   if (error == std::errc::result_out_of_range) {
     // from_chars leaves the value alone when it overflows or underflows;
     // like the usual readers, give infinity or zero of the right sign.
-    const bool overflows = leading_digit_exponent(std::string_view(ascii).substr(mantissa_start)) > 0;
+    const bool overflows =
+        leading_digit_exponent(std::string_view(ascii).substr(mantissa_start)) > 0;
     return sign_factor * (overflows ? std::numeric_limits<double>::infinity() : 0.0);
   }
   if (error != std::errc{} || stop != end) return std::nullopt;
@@ -241,7 +243,8 @@ std::string format_price(double value) {
 std::string format_price(std::int64_t value) {
   std::array<char, 24> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return group_thousands(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+  return group_thousands(
+      std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
 }
 
 std::string format_signed_percent(double value) {

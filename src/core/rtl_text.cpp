@@ -1,7 +1,8 @@
 #include "core/rtl_text.h"
 
-#include <algorithm>
 #include <fribidi.h>
+
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -33,8 +34,8 @@ void append_visual_line(std::string_view line, std::vector<FriBidiChar>& logical
     FriBidiParType base_direction = FRIBIDI_PAR_ON;
     // log2vis applies the default flags plus Arabic shaping (presentation
     // forms and the lam-alef ligature); it returns 0 only on failure.
-    is_shaped = fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(logical.size()), &base_direction,
-                                visual.data(), nullptr, nullptr, nullptr) != 0;
+    is_shaped = fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(logical.size()),
+                                &base_direction, visual.data(), nullptr, nullptr, nullptr) != 0;
   }
   const std::vector<FriBidiChar>& shown = is_shaped ? visual : logical;
   for (const FriBidiChar c : shown) {

@@ -13,7 +13,8 @@ std::optional<VersionParts> parse_version(std::string_view text) {
     const std::string_view part = text.substr(0, dot);
     // from_chars alone would take a leading '-' for signed types only, but
     // checking the digits first also rejects '+', blanks and empty parts.
-    if (part.empty() || !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (part.empty() ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       return std::nullopt;
     }
     std::uint64_t value = 0;

@@ -145,8 +145,7 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
                      "-foreground", button_text, "-bordercolor", button_fill});
   tcl_call(interp_, {"ttk::style", "map", "TButton", "-background",
                      std::vector<std::string>{"pressed", button_hover, "active", button_hover},
-                     "-foreground",
-                     std::vector<std::string>{"active", button_text}});
+                     "-foreground", std::vector<std::string>{"active", button_text}});
   const int width = std::stoi(tcl_call(interp_, {"winfo", "pixels", ".", "3i"}));
   const auto fits = [&](const std::string& line) {
     return std::stoi(tcl_call(interp_, {"font", "measure", font, display_text(line)})) <= width;

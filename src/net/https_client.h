@@ -10,11 +10,11 @@ namespace tovrel::net {
 
 enum class HttpsError {
   None,
-  BadAddress,        // not an https:// URL, or malformed
-  Resolve,           // host name could not be resolved
-  Connect,           // connection refused or unreachable
-  Timeout,           // connecting, or a wait for data, took longer than the time-out
-  Tls,               // handshake or certificate verification failed
+  BadAddress,  // not an https:// URL, or malformed
+  Resolve,     // host name could not be resolved
+  Connect,     // connection refused or unreachable
+  Timeout,     // connecting, or a wait for data, took longer than the time-out
+  Tls,         // handshake or certificate verification failed
   TooManyRedirects,
   RedirectNotHttps,  // a redirect led to another scheme
   BodyTooLarge,      // the body passed HttpsOptions::max_body_bytes
@@ -32,9 +32,9 @@ struct HttpsOptions {
 
 struct HttpsReply {
   HttpsError error = HttpsError::None;
-  long status = 0;          // HTTP status of the last response, when one came
-  std::string body;         // empty on error
-  std::string error_text;   // one line, for diagnostics
+  long status = 0;         // HTTP status of the last response, when one came
+  std::string body;        // empty on error
+  std::string error_text;  // one line, for diagnostics
   bool ok() const { return error == HttpsError::None; }
 };
 

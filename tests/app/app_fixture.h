@@ -60,8 +60,8 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kit::set_appearance_mode(kit::Appearance::Dark);
-    icon_directory = std::filesystem::temp_directory_path() /
-                     ("tovrel-app-test-" + std::to_string(::getpid()));
+    icon_directory =
+        std::filesystem::temp_directory_path() / ("tovrel-app-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(icon_directory);
   }
   void TearDown() override {

@@ -87,7 +87,7 @@ TEST_F(CalculationTest, MessagePathsLeaveTheResultAsItWas) {
        "لطفا مقادیر را به صورت عددی وارد نمایید."},
       {"arabic thousands separator", "سکه امامی", "4,000", "110,000", "12٬500",
        "لطفا مقادیر را به صورت عددی وارد نمایید."},
-      {"tcl metacharacters", "سکه امامی", "[exit 3]", "110,000", "1", 
+      {"tcl metacharacters", "سکه امامی", "[exit 3]", "110,000", "1",
        "لطفا مقادیر را به صورت عددی وارد نمایید."},
       {"real price of zero", "نیم سکه", "-42498.0871181068", "1", "1,000",
        "خطا در محاسبات\nfloat division by zero"},

@@ -40,13 +40,11 @@ TEST_F(AppTest, ReadFailuresEndInTheirClassAndKeepTypedValues) {
   };
   const Case cases[] = {
       {"all unreachable", closed_reply(), "❌ خطا در اتصال به اینترنت", "", ""},
-      {"html page", json_reply("<html><body>502</body></html>", 502),
-       "❌ خطا در اتصال به اینترنت", "", ""},
-      {"no current", json_reply(R"({"last": {}})"), "❌ خطا در دریافت اطلاعات", "data",
-       "current"},
-      {"whole number with a decimal point",
-       json_reply(feed_with({{"retail_nim", "\"1,234.0\""}})), "❌ خطا در دریافت اطلاعات", "data",
-       "retail_nim"},
+      {"html page", json_reply("<html><body>502</body></html>", 502), "❌ خطا در اتصال به اینترنت",
+       "", ""},
+      {"no current", json_reply(R"({"last": {}})"), "❌ خطا در دریافت اطلاعات", "data", "current"},
+      {"whole number with a decimal point", json_reply(feed_with({{"retail_nim", "\"1,234.0\""}})),
+       "❌ خطا در دریافت اطلاعات", "data", "retail_nim"},
       {"price as a json number", json_reply(feed_with({{"retail_sekee", "1100000000"}})),
        "❌ خطا در دریافت اطلاعات", "data", "retail_sekee"},
   };
@@ -90,8 +88,10 @@ TEST_F(AppTest, OunceIsRoundedHalfToEven) {
     const char* ons;
     const char* shown;
   };
-  constexpr Case cases[] = {{"\"2,650.45\"", "2,650"}, {"\"2,651.5\"", "2,652"},
-                            {"\"2,650.5\"", "2,650"}, {"\"5,070.91\"", "5,071"}};
+  constexpr Case cases[] = {{"\"2,650.45\"", "2,650"},
+                            {"\"2,651.5\"", "2,652"},
+                            {"\"2,650.5\"", "2,650"},
+                            {"\"5,070.91\"", "5,071"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ons);
     all_mirrors(json_reply(feed_with({{"ons", c.ons}})));

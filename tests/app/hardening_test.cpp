@@ -45,8 +45,8 @@ class HostilePeerTest : public AppTest {
         {"invalid UTF-8 inside p", json_reply(feed_with({{"retail_sekee", "\"1,1\xff\xfe\""}})),
          connection},
         {"redirect loop", redirect_to(server.url(host, "/ajax.json")), connection},
-        {"redirect to http", redirect_to("http://" + host + ":" + std::to_string(server.port()) +
-                                         "/ajax.json"),
+        {"redirect to http",
+         redirect_to("http://" + host + ":" + std::to_string(server.port()) + "/ajax.json"),
          connection},
         {"redirect to file", redirect_to("file:///etc/passwd"), connection},
         {"certificate for another host", mode_reply(ReplyMode::WrongHostCert), connection},

@@ -79,8 +79,10 @@ TEST_F(NoticeTest, UpdateNoticeStandsBelowTheFooter) {
 
 TEST_F(NoticeTest, HostileMessageIsShownLiterally) {
   const std::string hostile = "[exit 3] $env(HOME) {\\ <b>bold</b> \u202Eevil";
-  server.set_reply("status.localhost",
-                   json_reply(R"({"version":"1.0","message":"[exit 3] $env(HOME) {\\ <b>bold</b> \u202Eevil"})"));
+  server.set_reply(
+      "status.localhost",
+      json_reply(
+          R"({"version":"1.0","message":"[exit 3] $env(HOME) {\\ <b>bold</b> \u202Eevil"})"));
   start();
   ASSERT_NE(app->message_label, nullptr);
   EXPECT_EQ(app->message_label->text(), hostile);

@@ -93,11 +93,8 @@ TEST(CalculateBubble, VerdictThresholdsAreStrict) {
   };
   // Real price 5,000: a coin price of 5000 * (1 + p/100) gives about p percent.
   constexpr Case cases[] = {
-      {"5349", "🟡"},  // 6.98 %
-      {"5001", "🟡"},
-      {"4999", "🟢"},
-      {"4751", "🟢"},
-      {"4750", "🟢🟢"},  // exactly -5
+      {"5349", "🟡"},                                                                // 6.98 %
+      {"5001", "🟡"},     {"4999", "🟢"}, {"4751", "🟢"}, {"4750", "🟢🟢"},  // exactly -5
       {"-1e9", "🟢🟢"},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,8 @@ namespace {
 // the members the service sends, among unrelated ones.
 std::string feed_body(std::string_view ons_price = R"("2,650.45")",
                       std::string_view sekee_price = R"("1,899,900,000")") {
-  std::string body = R"({"last": [], "current": {"crypto-bitcoin": {"p": "1"}, "retail_sekee": {"p": )";
+  std::string body =
+      R"({"last": [], "current": {"crypto-bitcoin": {"p": "1"}, "retail_sekee": {"p": )";
   body += sekee_price;
   body += R"(, "h": "1,900,000,000", "dp": 0.53, "t": "۱۲:۳۰:۱۵"},
     "retail_sekeb": {"p": "1,850,000,000"},
@@ -29,8 +30,9 @@ std::string feed_body(std::string_view ons_price = R"("2,650.45")",
 TEST(ReadFeedDocument, ReadsAllEightQuotes) {
   const FeedReading reading = read_feed_document(feed_body());
   ASSERT_EQ(reading.failure, FeedFailure::None) << reading.description;
-  EXPECT_EQ(reading.prices.coin_prices,
-            (std::array<std::int64_t, 5>{1899900000, 1850000000, 1020000000, 612000000, 295000000}));
+  EXPECT_EQ(
+      reading.prices.coin_prices,
+      (std::array<std::int64_t, 5>{1899900000, 1850000000, 1020000000, 612000000, 295000000}));
   EXPECT_EQ(reading.prices.gram18_price, 197671000);
   EXPECT_EQ(reading.prices.dollar_price, 1025000);
   EXPECT_EQ(reading.prices.ounce_price, 2650.45);
@@ -75,24 +77,29 @@ std::vector<FeedFailureCase> feed_failure_cases() {
       {"html page", "<html><body>502 Bad Gateway</body></html>", FeedFailure::Connection,
        "the reply is not a JSON document"},
       {"empty body", "", FeedFailure::Connection, "the reply is not a JSON document"},
-      {"cut short", feed_body().substr(0, 100), FeedFailure::Connection, "the reply is not a JSON document"},
-      {"trailing garbage", feed_body() + "x", FeedFailure::Connection, "the reply is not a JSON document"},
+      {"cut short", feed_body().substr(0, 100), FeedFailure::Connection,
+       "the reply is not a JSON document"},
+      {"trailing garbage", feed_body() + "x", FeedFailure::Connection,
+       "the reply is not a JSON document"},
       {"array", "[1, 2]", FeedFailure::Data, "feed document is not a JSON object"},
       {"string", R"("current")", FeedFailure::Data, "feed document is not a JSON object"},
       {"no current", R"({"curent": {}})", FeedFailure::Data, "missing member: current"},
       {"current array", R"({"current": []})", FeedFailure::Data, "member current is not an object"},
-      {"empty current", R"({"current": {}})", FeedFailure::Data, "missing instrument: retail_sekee"},
+      {"empty current", R"({"current": {}})", FeedFailure::Data,
+       "missing instrument: retail_sekee"},
       {"sekee not object", R"({"current": {"retail_sekee": "1,899,900,000"}})", FeedFailure::Data,
        "instrument is not an object: retail_sekee"},
       {"no p", R"({"current": {"retail_sekee": {"price": "1"}}})", FeedFailure::Data,
        "missing price \"p\" of retail_sekee"},
       {"p number", feed_body(R"("1")", "1899900000"), FeedFailure::Data,
        "price \"p\" of retail_sekee is not a string"},
-      {"p null", feed_body(R"("1")", "null"), FeedFailure::Data, "price \"p\" of retail_sekee is not a string"},
+      {"p null", feed_body(R"("1")", "null"), FeedFailure::Data,
+       "price \"p\" of retail_sekee is not a string"},
       {"ons number", feed_body("2650.45"), FeedFailure::Data, "price \"p\" of ons is not a string"},
       {"whole with fraction", feed_body(R"("1")", R"("1,234.0")"), FeedFailure::Data,
        "unreadable price of retail_sekee: \"1,234.0\""},
-      {"whole empty", feed_body(R"("1")", R"("")"), FeedFailure::Data, "unreadable price of retail_sekee: \"\""},
+      {"whole empty", feed_body(R"("1")", R"("")"), FeedFailure::Data,
+       "unreadable price of retail_sekee: \"\""},
       {"whole overflow", feed_body(R"("1")", R"("9,223,372,036,854,775,808")"), FeedFailure::Data,
        "unreadable price of retail_sekee: \"9,223,372,036,854,775,808\""},
       {"ons letters", feed_body(R"("N/A")"), FeedFailure::Data, "unreadable price of ons: \"N/A\""},
@@ -137,8 +144,11 @@ TEST(ReadFeedDocument, DeepNestingIsNotJson) {
 }
 
 TEST(ReadFeedDocument, NestingLimitIs512) {
-  const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  EXPECT_EQ(read_feed_document(nested(512)).failure, FeedFailure::Data);  // JSON, just not an object
+  const auto nested = [](std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  EXPECT_EQ(read_feed_document(nested(512)).failure,
+            FeedFailure::Data);  // JSON, just not an object
   EXPECT_EQ(read_feed_document(nested(513)).failure, FeedFailure::Connection);
 }
 
@@ -155,9 +165,10 @@ TEST(ReadGram18Price, ReadsOnlyThatInstrument) {
   EXPECT_EQ(read_gram18_price(feed_body()), 197671000);
   EXPECT_EQ(read_gram18_price(R"({"current": {"tgju_gold_irg18": {"p": "0"}}})"), 0);
   EXPECT_EQ(read_gram18_price(R"({"current": {"tgju_gold_irg18": {"p": "1,976,710"}}})"), 1976710);
-  for (const char* body : {"", "<html>", "[]", R"({"current": {}})", R"({"current": {"tgju_gold_irg18": {}}})",
-                           R"({"current": {"tgju_gold_irg18": {"p": 197671000}}})",
-                           R"({"current": {"tgju_gold_irg18": {"p": "1976.5"}}})"}) {
+  for (const char* body :
+       {"", "<html>", "[]", R"({"current": {}})", R"({"current": {"tgju_gold_irg18": {}}})",
+        R"({"current": {"tgju_gold_irg18": {"p": 197671000}}})",
+        R"({"current": {"tgju_gold_irg18": {"p": "1976.5"}}})"}) {
     SCOPED_TRACE(body);
     EXPECT_FALSE(read_gram18_price(body).has_value());
   }

@@ -52,7 +52,8 @@ TEST(LayoutGauge, OneColorPerColumn) {
   EXPECT_EQ(layout.bar_colors[0], "#00ff00");
   EXPECT_EQ(layout.bar_colors[225], "#ffff00");
   EXPECT_EQ(layout.bar_colors[449], "#ff0100");
-  EXPECT_EQ(layout_gauge(2, 10, false).bar_colors, (std::vector<std::string>{"#00ff00", "#ffff00"}));
+  EXPECT_EQ(layout_gauge(2, 10, false).bar_colors,
+            (std::vector<std::string>{"#00ff00", "#ffff00"}));
 }
 
 TEST(LayoutGauge, UnlaidCanvasIsDrawn450Wide) {
@@ -77,14 +78,10 @@ TEST(LayoutGauge, IndicatorFollowsTheClampedValue) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   constexpr Case cases[] = {
       {450, 9.76, 9.76, 166, "9.76"},  // pos 158.4 truncates to 158
-      {450, 7, 8, 8, "8.00"},
-      {450, 8, 8, 8, "8.00"},
-      {450, -inf, 8, 8, "8.00"},
-      {450, 14.2, 13, 458, "13.00"},
-      {450, 13, 13, 458, "13.00"},
-      {450, nan, 13, 458, "13.00"},
-      {450, inf, 13, 458, "13.00"},
-      {450, 12.999, 12.999, 457, "13.00"},
+      {450, 7, 8, 8, "8.00"},         {450, 8, 8, 8, "8.00"},
+      {450, -inf, 8, 8, "8.00"},      {450, 14.2, 13, 458, "13.00"},
+      {450, 13, 13, 458, "13.00"},    {450, nan, 13, 458, "13.00"},
+      {450, inf, 13, 458, "13.00"},   {450, 12.999, 12.999, 457, "13.00"},
       {400, 14.2, 13, 408, "13.00"},
   };
   for (const Case& c : cases) {

@@ -24,16 +24,16 @@ constexpr PriceTextCase price_text_cases[] = {
     {"12,500,000.5", true, 12500000.5},
     {"110,000", true, 110000},
     {",,5,", true, 5},
-    {"۱۲۵۰۰", true, 12500},              // Persian digits
-    {"١٢٣", true, 123},                   // Arabic-Indic digits
-    {"۱۲,۵۰۰.۵", true, 12500.5},         // Persian digits with ASCII commas
-    {"１２３", true, 123},                // fullwidth digits
-    {"४२", true, 42},                     // Devanagari digits
-    {"𝟗", true, 9},                       // mathematical bold digit, outside the BMP
-    {"1۲3", true, 123},                   // scripts may mix
+    {"۱۲۵۰۰", true, 12500},       // Persian digits
+    {"١٢٣", true, 123},           // Arabic-Indic digits
+    {"۱۲,۵۰۰.۵", true, 12500.5},  // Persian digits with ASCII commas
+    {"１２３", true, 123},        // fullwidth digits
+    {"४२", true, 42},             // Devanagari digits
+    {"𝟗", true, 9},               // mathematical bold digit, outside the BMP
+    {"1۲3", true, 123},           // scripts may mix
     {" 5 ", true, 5},
     {"\t\n5\r\v\f", true, 5},
-    {"\u00a05\u3000", true, 5},           // no-break and ideographic space
+    {"\u00a05\u3000", true, 5},  // no-break and ideographic space
     {"\u20285\u2029", true, 5},
     {"+1e3", true, 1000},
     {"-2.5E-1", true, -0.25},
@@ -81,7 +81,9 @@ constexpr PriceTextCase price_text_cases[] = {
     {"infinityy", false, 0},
     {"nana", false, 0},
     {"ｉｎｆ", false, 0},  // words are ASCII only
-    {"\x1c" "5", false, 0},  // the information separators are not white space
+    {"\x1c"
+     "5",
+     false, 0},              // the information separators are not white space
     {"\u200b5", false, 0},   // neither is the zero-width space
     {"5\xff", false, 0},     // ill-formed UTF-8
     {"\xd9", false, 0},      // truncated sequence
@@ -101,7 +103,10 @@ TEST(ReadPriceText, AcceptsAndRejectsTexts) {
 }
 
 TEST(ReadPriceText, EmbeddedNulIsNotANumber) {
-  EXPECT_FALSE(read_price_text(std::string_view("1\0" "2", 3)).has_value());
+  EXPECT_FALSE(read_price_text(std::string_view("1\0"
+                                                "2",
+                                                3))
+                   .has_value());
 }
 
 TEST(ReadPriceText, NanInAnyCaseWithSign) {
@@ -272,15 +277,9 @@ TEST(FormatSignedPercent, AlwaysCarriesASign) {
 }
 
 constexpr DoubleFormatCase two_decimals_cases[] = {
-    {9.76, "9.76"},
-    {13, "13.00"},
-    {8, "8.00"},
-    {12.999, "13.00"},
-    {10.125, "10.12"},
-    {10.375, "10.38"},
-    {-0.001, "-0.00"},
-    {inf, "inf"},
-    {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    {9.76, "9.76"},    {13, "13.00"},     {8, "8.00"},
+    {12.999, "13.00"}, {10.125, "10.12"}, {10.375, "10.38"},
+    {-0.001, "-0.00"}, {inf, "inf"},      {std::numeric_limits<double>::quiet_NaN(), "nan"},
 };
 
 TEST(FormatTwoDecimals, NoSignForPositiveValues) {

@@ -37,7 +37,10 @@ constexpr VisualCase visual_cases[] = {
     {"lam-alef ligature", "سلام", "\uFEE1\uFEFC\uFEB3"},
     {"left-to-right paragraph", "Price: سکه", "Price: \uFEEA\uFB91\uFEB3"},
     {"line by line", "سکه\nhello\n\nسلام\n", "\uFEEA\uFB91\uFEB3\nhello\n\n\uFEE1\uFEFC\uFEB3\n"},
-    {"ill-formed bytes", "a\xff" "b \xd8", "a\uFFFDb \uFFFD"},
+    {"ill-formed bytes",
+     "a\xff"
+     "b \xd8",
+     "a\uFFFDb \uFFFD"},
     {"empty", "", ""},
 };
 
@@ -64,7 +67,8 @@ TEST(VisualOrder, AnyBytesGiveWellFormedText) {
     for (char& c : logical) c = static_cast<char>(byte(generator));
     const std::string visual = visual_order(logical);
     ASSERT_TRUE(utf8::is_valid(visual));
-    EXPECT_EQ(std::count(visual.begin(), visual.end(), '\n'), std::count(logical.begin(), logical.end(), '\n'));
+    EXPECT_EQ(std::count(visual.begin(), visual.end(), '\n'),
+              std::count(logical.begin(), logical.end(), '\n'));
   }
 }
 

@@ -19,7 +19,8 @@ std::u32string decode_all(std::string_view text) {
 }
 
 TEST(Utf8Decode, ReadsEveryLength) {
-  EXPECT_EQ(decode_all("a\u00e9\u0628\u20ac\U0001F7E1\U0010FFFF"), U"a\u00e9\u0628\u20ac\U0001F7E1\U0010FFFF");
+  EXPECT_EQ(decode_all("a\u00e9\u0628\u20ac\U0001F7E1\U0010FFFF"),
+            U"a\u00e9\u0628\u20ac\U0001F7E1\U0010FFFF");
 }
 
 // One U+FFFD per maximal ill-formed subpart, as Unicode recommends.
@@ -30,14 +31,20 @@ TEST(Utf8Decode, IllFormedSequencesBecomeReplacementCharacters) {
     std::u32string_view code_points;
   };
   constexpr Case cases[] = {
-      {"stray continuation", "a\x80" "b", U"a\uFFFDb"},
+      {"stray continuation",
+       "a\x80"
+       "b",
+       U"a\uFFFDb"},
       {"overlong two bytes", "\xc0\xaf", U"\uFFFD\uFFFD"},
       {"overlong three bytes", "\xe0\x80\xaf", U"\uFFFD\uFFFD\uFFFD"},
       {"overlong four bytes", "\xf0\x80\x80\xaf", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"surrogate", "\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},
       {"above U+10FFFF", "\xf4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"lead F5", "\xf5\x80", U"\uFFFD\uFFFD"},
-      {"truncated three bytes", "\xe2\x82" "a", U"\uFFFDa"},
+      {"truncated three bytes",
+       "\xe2\x82"
+       "a",
+       U"\uFFFDa"},
       {"truncated at end", "a\xf0\x9f\x9f", U"a\uFFFD"},
       {"lead followed by lead", "\xd9\xd9\x84", U"\uFFFD\u0644"},
   };
@@ -56,7 +63,8 @@ TEST(Utf8IsValid, AcceptsWellFormedText) {
 
 TEST(Utf8Append, RoundTripsEveryLength) {
   std::string out;
-  for (const char32_t c : std::u32string_view(U"a\u00e9\u0628\u20ac\U0001F7E1\U0010FFFF")) utf8::append(out, c);
+  for (const char32_t c : std::u32string_view(U"a\u00e9\u0628\u20ac\U0001F7E1\U0010FFFF"))
+    utf8::append(out, c);
   EXPECT_EQ(out, "a\u00e9\u0628\u20ac\U0001F7E1\U0010FFFF");
   std::string invalid;
   utf8::append(invalid, 0xD800);

@@ -13,8 +13,8 @@ TEST(ParseVersion, ReadsDottedWholeNumbers) {
 }
 
 TEST(ParseVersion, RejectsAnythingButDigitsAndDots) {
-  for (const char* text : {"", ".", "1.", ".1", "1..2", "1.4.2 ", " 1.4.2", "+1", "-1", "1.-4", "1.4a", "v1.4",
-                           "1,4", "۱.۴.۲", "18446744073709551616", "1.4.2\n"}) {
+  for (const char* text : {"", ".", "1.", ".1", "1..2", "1.4.2 ", " 1.4.2", "+1", "-1", "1.-4",
+                           "1.4a", "v1.4", "1,4", "۱.۴.۲", "18446744073709551616", "1.4.2\n"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(parse_version(text).has_value());
   }

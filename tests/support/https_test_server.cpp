@@ -555,7 +555,8 @@ std::string feed_document(const std::map<std::string, std::string>& p_json_value
           json_string(next_wanted->first) + ":" + instrument(index++, next_wanted->second) + ",";
       ++next_wanted;
     }
-    const std::string stem = kFillerStems[static_cast<std::size_t>(filler) % std::size(kFillerStems)];
+    const std::string stem =
+        kFillerStems[static_cast<std::size_t>(filler) % std::size(kFillerStems)];
     const std::string key = stem + std::to_string(filler);
     const long long value = 1000LL + static_cast<long long>(filler) * 104729LL;
     const std::string p = filler % 5 == 0 ? std::to_string(value) : grouped(value);
