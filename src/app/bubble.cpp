@@ -34,6 +34,7 @@ struct TovrelApp::GaugeWords {
 };
 
 void TovrelApp::calculate_bubble() {
+  if (!is_open()) return;
   for (const char* variable : {"gold_price", "dollar_price", "coin_price"}) {
     if (text_of(variable).empty()) {
       fetch_prices();
@@ -70,6 +71,7 @@ void TovrelApp::calculate_bubble() {
 }
 
 void TovrelApp::draw_gradient_bar(double value) {
+  if (!is_open()) return;
   const std::string& canvas = gradient_canvas->path();
   Tcl_Interp* tcl = interp();
   kit::tcl_call(tcl, {canvas, "delete", "all"});

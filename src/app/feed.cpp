@@ -41,8 +41,10 @@ std::string TovrelApp::feed_url(int mirror) const {
 }
 
 void TovrelApp::fetch_prices() {
+  if (!is_open()) return;
   set_text_of("last_update_time", reading_text);
-  update();  // paint the text before the reads block the thread
+  update();                // paint the text before the reads block the thread
+  if (!is_open()) return;  // closed by the user meanwhile: nothing left to fill
 
   net::HttpsOptions options;
   options.timeout = settings_.feed_timeout;

@@ -20,7 +20,7 @@ std::string TovrelApp::check_status() {
 }
 
 void TovrelApp::show_message_label(const std::string& message) {
-  if (message.empty()) return;
+  if (message.empty() || !is_open()) return;
   message_label = &make<kit::Label>(*this, "message_label",
                                     {.text = message,
                                      .font = kit::Font{"B Nazanin", 12, false},

@@ -221,6 +221,7 @@ void TovrelApp::on_resize(const std::string& widget_path) {
 }
 
 void TovrelApp::toggle_theme() {
+  if (!is_open()) return;
   if (current_theme == "dark") {
     kit::set_appearance_mode(kit::Appearance::Light);
     current_theme = "light";

@@ -100,6 +100,10 @@ void RootWindow::update_idletasks() { tcl_call(interp_, {"update", "idletasks"})
 
 void RootWindow::update() { tcl_call(interp_, {"update"}); }
 
+bool RootWindow::is_open() const {
+  return !closing_ && interp_ != nullptr && detail::has_main_window(interp_);
+}
+
 void RootWindow::mainloop() {
   while (detail::has_main_window(interp_)) Tcl_DoOneEvent(TCL_ALL_EVENTS);
 }

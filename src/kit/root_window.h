@@ -63,6 +63,9 @@ class RootWindow : public Widget {
 
   void update_idletasks();
   void update();
+  // Whether the window is still there: the user may close it while an event
+  // handler is running (during update(), say).
+  bool is_open() const;
   // Runs the event loop until the window is closed.
   void mainloop();
 

@@ -122,5 +122,28 @@ TEST_F(AppTest, HostileTypedTextsGetTheMessageOrALiteralResult) {
   EXPECT_FALSE(std::filesystem::exists("/tmp/tovrel-pwned"));
 }
 
+TEST_F(AppTest, ClosingTheWindowDuringAReadEndsItQuietly) {
+  struct Case {
+    const char* name;
+    Reply mirrors;
+  };
+  const Case cases[] = {{"good feed", json_reply(good_feed_document())},
+                        {"unreachable feed", closed_reply()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    all_mirrors(json_reply(good_feed_document()));
+    start();
+    all_mirrors(c.mirrors);
+    messages.clear();
+    // The user closes the window while the read paints its under-way text.
+    call({"after", "idle", "destroy ."});
+    EXPECT_NO_THROW(app->fetch_prices());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_NO_THROW(app->calculate_bubble());
+    EXPECT_NO_THROW(app->toggle_theme());
+    app.reset();
+  }
+}
+
 }  // namespace
 }  // namespace tovrel::testing
