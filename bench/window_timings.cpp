@@ -17,8 +17,8 @@
 
 #include "app/tovrel_app.h"
 #include "kit/palette.h"
-#include "private_display.h"
 #include "support/https_test_server.h"
+#include "support/private_display.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::vector<double> time_each(int repetitions, tovrel::app::TovrelApp& app,
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   try {
-    tovrel::bench::PrivateDisplay display;
+    tovrel::testing::PrivateDisplay display;
     tovrel::testing::HttpsTestServer server;
     tovrel::testing::Reply feed;
     feed.body = tovrel::testing::good_feed_document();

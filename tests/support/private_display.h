@@ -1,10 +1,11 @@
-// A display for the benchmark programs that open windows: when DISPLAY is
-// not set, a private Xvfb (-noreset) for the program's life.
+// A display for the test and benchmark programs that open windows: when
+// DISPLAY is not set, a private Xvfb (-noreset, 1920x1080x24) for the life of
+// this object.
 #pragma once
 
 #include <sys/types.h>
 
-namespace tovrel::bench {
+namespace tovrel::testing {
 
 class PrivateDisplay {
  public:
@@ -19,4 +20,4 @@ class PrivateDisplay {
   pid_t server_ = -1;
 };
 
-}  // namespace tovrel::bench
+}  // namespace tovrel::testing

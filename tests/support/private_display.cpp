@@ -1,4 +1,4 @@
-#include "private_display.h"
+#include "support/private_display.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tovrel::bench {
+namespace tovrel::testing {
 
 PrivateDisplay::PrivateDisplay() {
   const char* display = std::getenv("DISPLAY");
@@ -42,4 +42,4 @@ PrivateDisplay::~PrivateDisplay() {
   waitpid(server_, nullptr, 0);
 }
 
-}  // namespace tovrel::bench
+}  // namespace tovrel::testing
