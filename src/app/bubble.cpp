@@ -34,7 +34,7 @@ struct TovrelApp::GaugeWords {
 };
 
 void TovrelApp::calculate_bubble() {
-  if (!is_open()) return;
+  if (!is_open() || is_reading_) return;  // a click during a read is dropped
   for (const char* variable : {"gold_price", "dollar_price", "coin_price"}) {
     if (text_of(variable).empty()) {
       fetch_prices();

@@ -40,16 +40,33 @@ std::string TovrelApp::feed_url(int mirror) const {
   return "https://call" + std::to_string(mirror) + "." + settings_.price_domain + "/ajax.json";
 }
 
-void TovrelApp::fetch_prices() {
-  if (!is_open()) return;
-  set_text_of("last_update_time", reading_text);
-  update();                // paint the text before the reads block the thread
-  if (!is_open()) return;  // closed by the user meanwhile: nothing left to fill
-
+net::HttpsOptions TovrelApp::https_options(std::chrono::milliseconds timeout,
+                                           std::chrono::milliseconds deadline) const {
   net::HttpsOptions options;
-  options.timeout = settings_.feed_timeout;
+  options.timeout = timeout;
+  options.deadline = deadline;
   options.test_ca_file = settings_.test_ca_file;
+  return options;
+}
 
+bool TovrelApp::read_exclusively(const std::function<void()>& read) {
+  if (is_reading_) return false;
+  is_reading_ = true;
+  try {
+    read();
+    // Clicks, picks and key presses made while the read blocked the thread
+    // are handled now, while the mark still drops them; so is a close.
+    handle_window_events_so_far();
+  } catch (...) {
+    is_reading_ = false;
+    throw;
+  }
+  is_reading_ = false;
+  return true;
+}
+
+core::FeedReading TovrelApp::read_feed_mirrors() const {
+  const net::HttpsOptions options = https_options(settings_.feed_timeout, settings_.feed_deadline);
   core::FeedReading reading;
   for (int mirror = 5; mirror >= 1; --mirror) {
     const net::HttpsReply reply = net::https_get(feed_url(mirror), options);
@@ -60,6 +77,19 @@ void TovrelApp::fetch_prices() {
     }
     if (reading.failure == core::FeedFailure::None) break;
   }
+  return reading;
+}
+
+void TovrelApp::fetch_prices() {
+  if (!is_open()) return;
+  core::FeedReading reading;
+  const bool has_read = read_exclusively([&] {
+    set_text_of("last_update_time", reading_text);
+    update();                // paint the text before the reads block the thread
+    if (!is_open()) return;  // closed by the user meanwhile: nothing left to fill
+    reading = read_feed_mirrors();
+  });
+  if (!has_read || !is_open()) return;
 
   if (reading.failure == core::FeedFailure::Connection) {
     set_text_of("last_update_time", connection_failed_text);
@@ -76,11 +106,11 @@ void TovrelApp::fetch_prices() {
                   std::string(updated_text) + clock_text(settings_.local_time()));
       const std::string coin_name = coin_type->get();
       const core::Coin* coin = core::find_coin(coin_name);
-      if (coin == nullptr) throw DataFailure("unknown coin type: " + coin_name);
+      if (coin == nullptr) throw DataFailure("نوع سکه ناشناخته است: " + coin_name);
       const auto index = static_cast<std::size_t>(coin - core::coin_catalogue.data());
       set_text_of("coin_price", core::format_price(prices.coin_prices[index]));
       if (prices.gram18_price == 0) {
-        throw DataFailure("division by zero: the 18-carat gram price is 0");
+        throw DataFailure("تقسیم بر صفر: قیمت گرم ۱۸ عیار صفر است");
       }
       draw_gradient_bar(static_cast<double>(prices.coin_prices[0]) /
                         static_cast<double>(prices.gram18_price));

@@ -221,7 +221,7 @@ void TovrelApp::on_resize(const std::string& widget_path) {
 }
 
 void TovrelApp::toggle_theme() {
-  if (!is_open()) return;
+  if (!is_open() || is_reading_) return;  // a switch during a read is dropped
   if (current_theme == "dark") {
     kit::set_appearance_mode(kit::Appearance::Light);
     current_theme = "light";
@@ -240,11 +240,12 @@ void TovrelApp::toggle_theme() {
   try {
     const auto coin_value = core::read_price_text(coin_text);
     if (!coin_value) return;
-    net::HttpsOptions options;
-    options.timeout = settings_.quick_read_timeout;
-    options.test_ca_file = settings_.test_ca_file;
-    const net::HttpsReply reply = net::https_get(feed_url(5), options);
-    if (!reply.ok()) return;
+    net::HttpsReply reply;
+    read_exclusively([&] {
+      reply = net::https_get(
+          feed_url(5), https_options(settings_.quick_read_timeout, settings_.quick_read_deadline));
+    });
+    if (!reply.ok() || !is_open()) return;
     const auto gram_value = core::read_gram18_price(reply.body);
     if (!gram_value) return;
     if (*coin_value != 0 && *gram_value != 0) {

@@ -5,13 +5,16 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/documents.h"
 #include "kit/root_window.h"
 #include "kit/widgets.h"
+#include "net/https_client.h"
 
 namespace tovrel::app {
 
@@ -23,9 +26,16 @@ struct AppSettings {
   std::string status_url;
   std::string maker_url;
   std::string test_ca_file;  // empty: the system's certificate store
+  // Each read waits at most its time-out for a connection and for each
+  // piece of data, and at most its deadline in all.
   std::chrono::milliseconds feed_timeout{5000};
+  std::chrono::milliseconds feed_deadline{15000};  // for each mirror
   std::chrono::milliseconds quick_read_timeout{3000};
+  std::chrono::milliseconds quick_read_deadline{6000};
   std::chrono::milliseconds status_timeout{5000};
+  std::chrono::milliseconds status_deadline{10000};
+  // The status document holds a version and a one-line notice.
+  std::size_t status_max_body_bytes = std::size_t{64} << 10;
   // Returns the local time as {hour, minute}.
   std::function<std::pair<int, int>()> local_time;
   // Shows a modal error message box; null: Tk's own.
@@ -85,6 +95,15 @@ class TovrelApp : public kit::RootWindow {
   void set_icon();
   void show_error(const std::string& title, const std::string& message);
   std::string feed_url(int mirror) const;
+  net::HttpsOptions https_options(std::chrono::milliseconds timeout,
+                                  std::chrono::milliseconds deadline) const;
+  // Reads the feed from mirror 5 down to 1; the first full reading wins.
+  core::FeedReading read_feed_mirrors() const;
+  // Runs `read` with the window marked as reading, then handles the input
+  // that arrived meanwhile, which finds the mark and is dropped: a read
+  // never starts inside another, nor queues one after it.
+  // Returns false, running nothing, while another read is under way.
+  bool read_exclusively(const std::function<void()>& read);
   void open_maker_page();
   // Holds one reference to each gauge bar color for the window's life, so a
   // redraw does not ask the X server for the same colors again.
@@ -92,6 +111,7 @@ class TovrelApp : public kit::RootWindow {
   void release_bar_colors();
 
   AppSettings settings_;
+  bool is_reading_ = false;
   struct HeldColors;
   std::shared_ptr<HeldColors> held_colors_;
   struct GaugeWords;

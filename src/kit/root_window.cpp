@@ -100,6 +100,13 @@ void RootWindow::update_idletasks() { tcl_call(interp_, {"update", "idletasks"})
 
 void RootWindow::update() { tcl_call(interp_, {"update"}); }
 
+void RootWindow::handle_window_events_so_far() {
+  if (!is_open()) return;
+  detail::sync_display(interp_);
+  while (is_open() && Tcl_DoOneEvent(TCL_WINDOW_EVENTS | TCL_DONT_WAIT) != 0) {
+  }
+}
+
 bool RootWindow::is_open() const {
   return !closing_ && interp_ != nullptr && detail::has_main_window(interp_);
 }
@@ -131,6 +138,7 @@ std::string RootWindow::resolve(const ColorPair& pair) const {
 }
 
 void RootWindow::show_error(std::string_view title, std::string_view message) {
+  if (!is_open()) return;
   // Tk's X11 message box draws the message itself and wraps it after
   // reordering, which would put the wrapped lines of a right-to-left
   // sentence in the wrong order: the kit wraps the logical text first and
@@ -182,8 +190,14 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
   // Right-aligned like any Persian text: the box fixes -justify left, so
   // it is changed once the box exists.
   tcl_call(interp_, {"after", "idle", "catch {.__tk__messagebox.msg configure -justify right}"});
-  tcl_call(interp_, {"tk_messageBox", "-icon", "error", "-type", "ok", "-title", title, "-message",
-                     wrapped});
+  try {
+    tcl_call(interp_, {"tk_messageBox", "-icon", "error", "-type", "ok", "-title", title,
+                       "-message", wrapped});
+  } catch (const TclError&) {
+    // Closing the main window while the box waits destroys the box with it,
+    // and the box's own clean-up then fails: the user has simply left.
+    if (is_open()) throw;
+  }
 }
 
 ColorPair RootWindow::background() const { return default_color_theme().window_fill; }

@@ -63,6 +63,9 @@ class RootWindow : public Widget {
 
   void update_idletasks();
   void update();
+  // Handles, without waiting, the window events that reached the display
+  // until now: input made while the thread was blocked, and a close.
+  void handle_window_events_so_far();
   // Whether the window is still there: the user may close it while an event
   // handler is running (during update(), say).
   bool is_open() const;

@@ -8,6 +8,11 @@ namespace tovrel::kit::detail {
 
 int init_tk(Tcl_Interp* interp) { return Tk_Init(interp); }
 
+void sync_display(Tcl_Interp* interp) {
+  const Tk_Window main_window = Tk_MainWindow(interp);
+  if (main_window != nullptr) XSync(Tk_Display(main_window), False);
+}
+
 bool has_main_window(Tcl_Interp* interp) {
   if (Tk_MainWindow(interp) != nullptr) return true;
   Tcl_ResetResult(interp);

@@ -14,6 +14,9 @@ namespace tovrel::kit::detail {
 int init_tk(Tcl_Interp* interp);
 // Returns whether the interpreter's main window "." still exists.
 bool has_main_window(Tcl_Interp* interp);
+// Has the X server handle every request sent so far and fetches every event
+// it has sent until then into the queue that Tk reads (XSync).
+void sync_display(Tcl_Interp* interp);
 // Writes `width` x `height` RGBA pixels into the photo image `name`;
 // returns false (with the interpreter's result set) on failure.
 bool put_rgba(Tcl_Interp* interp, const char* name, const unsigned char* rgba, int width,

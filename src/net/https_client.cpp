@@ -4,7 +4,9 @@
 // watchdog that runs from sending a request to the end of its reply. curl's
 // low-speed limit is not used: it averages over several seconds, so it would
 // let a stall after a burst of data run on well past the time-out, and it
-// would cut a slow trickle whose every wait stays within it.
+// would cut a slow trickle whose every wait stays within it. A deadline over
+// the whole request ends a trickle that keeps every wait short but never
+// finishes.
 #include "net/https_client.h"
 
 #include <curl/curl.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -28,7 +31,16 @@ constexpr auto kMaxOffset = static_cast<std::size_t>(std::numeric_limits<curl_of
 
 void init_curl_once() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+  // libcurl would write every connection's TLS secrets to the file this
+  // names, which any program that can set our environment could choose.
+#ifdef _WIN32
+    _putenv_s("SSLKEYLOGFILE", "");
+#else
+    unsetenv("SSLKEYLOGFILE");
+#endif
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 // State shared with the callbacks of one transfer.
@@ -38,6 +50,8 @@ struct Transfer {
   bool is_body_too_large = false;
 
   std::chrono::milliseconds timeout{0};
+  Clock::time_point deadline{};
+  bool is_past_deadline = false;
   // The watchdog is off while a connection is being set up (redirects may
   // need new ones); curl's connect time-out bounds that part.
   bool is_waiting_for_data = false;
@@ -95,7 +109,15 @@ CURLcode perform(CURL* curl, Transfer& transfer) {
       }
       break;
     }
-    int wait_ms = 1000;
+    const auto until_deadline =
+        std::chrono::ceil<std::chrono::milliseconds>(transfer.deadline - Clock::now());
+    if (until_deadline.count() <= 0) {
+      transfer.is_past_deadline = true;
+      result = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
+    int wait_ms =
+        static_cast<int>(std::min<std::chrono::milliseconds::rep>(until_deadline.count(), 1000));
     if (transfer.is_waiting_for_data) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(
           transfer.timeout - (Clock::now() - transfer.last_data_time));
@@ -207,6 +229,8 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   Transfer transfer;
   transfer.max_body_bytes = options.max_body_bytes;
   transfer.timeout = std::max(options.timeout, std::chrono::milliseconds{1});
+  const auto deadline = std::max(options.deadline, std::chrono::milliseconds{1});
+  transfer.deadline = Clock::now() + deadline;
   const long timeout_ms = static_cast<long>(transfer.timeout.count());
   char error_buffer[CURL_ERROR_SIZE] = {};
 
@@ -254,6 +278,8 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   reply.error = classify(code, transfer, curl);
   if (reply.ok()) {
     reply.body = std::move(transfer.body);
+  } else if (reply.error == HttpsError::Timeout && transfer.is_past_deadline) {
+    reply.error_text = "no whole reply within " + std::to_string(deadline.count()) + " ms";
   } else if (reply.error == HttpsError::Timeout && transfer.is_timed_out) {
     reply.error_text = "no data for " + std::to_string(timeout_ms) + " ms";
   } else if (reply.error == HttpsError::BodyTooLarge) {

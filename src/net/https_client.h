@@ -13,7 +13,8 @@ enum class HttpsError {
   BadAddress,  // not an https:// URL, or malformed
   Resolve,     // host name could not be resolved
   Connect,     // connection refused or unreachable
-  Timeout,     // connecting, or a wait for data, took longer than the time-out
+  Timeout,     // connecting or a wait for data took longer than the time-out, or the
+               // whole request longer than its deadline
   Tls,         // handshake or certificate verification failed
   TooManyRedirects,
   RedirectNotHttps,  // a redirect led to another scheme
@@ -24,6 +25,9 @@ enum class HttpsError {
 struct HttpsOptions {
   // Applied to connecting, and again to each wait for data.
   std::chrono::milliseconds timeout{5000};
+  // Bounds the whole request, redirects included, however the peer paces
+  // its bytes.
+  std::chrono::milliseconds deadline{15000};
   long max_redirects = 10;
   std::size_t max_body_bytes = std::size_t{16} << 20;
   // Test-only: trust this PEM CA file instead of the system's store.

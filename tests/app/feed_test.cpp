@@ -110,7 +110,7 @@ TEST_F(AppTest, ZeroGramPriceOnMirrorFiveIsADataFailureAfterTheFields) {
   EXPECT_EQ(app->text_of("coin_price"), "1,100,000,000");
   EXPECT_EQ(app->text_of("last_update_time"), "❌ خطا در دریافت اطلاعات");
   ASSERT_EQ(messages.size(), 1U);
-  EXPECT_NE(messages[0].text.find("division by zero"), std::string::npos);
+  EXPECT_NE(messages[0].text.find("تقسیم بر صفر: قیمت گرم ۱۸ عیار صفر است"), std::string::npos);
   EXPECT_EQ(app->result_label->get(), "");  // the calculation did not run
   EXPECT_EQ(call({app->gradient_canvas->path(), "find", "all"}), "");
 }

@@ -75,41 +75,38 @@ struct FeedFailureCase {
 std::vector<FeedFailureCase> feed_failure_cases() {
   return {
       {"html page", "<html><body>502 Bad Gateway</body></html>", FeedFailure::Connection,
-       "the reply is not a JSON document"},
-      {"empty body", "", FeedFailure::Connection, "the reply is not a JSON document"},
-      {"cut short", feed_body().substr(0, 100), FeedFailure::Connection,
-       "the reply is not a JSON document"},
-      {"trailing garbage", feed_body() + "x", FeedFailure::Connection,
-       "the reply is not a JSON document"},
-      {"array", "[1, 2]", FeedFailure::Data, "feed document is not a JSON object"},
-      {"string", R"("current")", FeedFailure::Data, "feed document is not a JSON object"},
-      {"no current", R"({"curent": {}})", FeedFailure::Data, "missing member: current"},
-      {"current array", R"({"current": []})", FeedFailure::Data, "member current is not an object"},
-      {"empty current", R"({"current": {}})", FeedFailure::Data,
-       "missing instrument: retail_sekee"},
+       "پاسخ یک سند JSON نیست"},
+      {"empty body", "", FeedFailure::Connection, "پاسخ یک سند JSON نیست"},
+      {"cut short", feed_body().substr(0, 100), FeedFailure::Connection, "پاسخ یک سند JSON نیست"},
+      {"trailing garbage", feed_body() + "x", FeedFailure::Connection, "پاسخ یک سند JSON نیست"},
+      {"array", "[1, 2]", FeedFailure::Data, "سند قیمت\u200cها یک شیء JSON نیست"},
+      {"string", R"("current")", FeedFailure::Data, "سند قیمت\u200cها یک شیء JSON نیست"},
+      {"no current", R"({"curent": {}})", FeedFailure::Data, "عضو current در سند نیست"},
+      {"current array", R"({"current": []})", FeedFailure::Data, "عضو current یک شیء JSON نیست"},
+      {"empty current", R"({"current": {}})", FeedFailure::Data, "قیمت retail_sekee در سند نیست"},
       {"sekee not object", R"({"current": {"retail_sekee": "1,899,900,000"}})", FeedFailure::Data,
-       "instrument is not an object: retail_sekee"},
+       "retail_sekee در سند یک شیء JSON نیست"},
       {"no p", R"({"current": {"retail_sekee": {"price": "1"}}})", FeedFailure::Data,
-       "missing price \"p\" of retail_sekee"},
+       "مقدار p از retail_sekee در سند نیست"},
       {"p number", feed_body(R"("1")", "1899900000"), FeedFailure::Data,
-       "price \"p\" of retail_sekee is not a string"},
+       "مقدار p از retail_sekee متن نیست"},
       {"p null", feed_body(R"("1")", "null"), FeedFailure::Data,
-       "price \"p\" of retail_sekee is not a string"},
-      {"ons number", feed_body("2650.45"), FeedFailure::Data, "price \"p\" of ons is not a string"},
+       "مقدار p از retail_sekee متن نیست"},
+      {"ons number", feed_body("2650.45"), FeedFailure::Data, "مقدار p از ons متن نیست"},
       {"whole with fraction", feed_body(R"("1")", R"("1,234.0")"), FeedFailure::Data,
-       "unreadable price of retail_sekee: \"1,234.0\""},
+       "قیمت retail_sekee خوانا نیست: \"1,234.0\""},
       {"whole empty", feed_body(R"("1")", R"("")"), FeedFailure::Data,
-       "unreadable price of retail_sekee: \"\""},
+       "قیمت retail_sekee خوانا نیست: \"\""},
       {"whole overflow", feed_body(R"("1")", R"("9,223,372,036,854,775,808")"), FeedFailure::Data,
-       "unreadable price of retail_sekee: \"9,223,372,036,854,775,808\""},
-      {"ons letters", feed_body(R"("N/A")"), FeedFailure::Data, "unreadable price of ons: \"N/A\""},
+       "قیمت retail_sekee خوانا نیست: \"9,223,372,036,854,775,808\""},
+      {"ons letters", feed_body(R"("N/A")"), FeedFailure::Data, "قیمت ons خوانا نیست: \"N/A\""},
       // A hostile value stays on one short line.
       {"control characters", feed_body(R"("1\n2\r3\u2028")"), FeedFailure::Data,
-       "unreadable price of ons: \"1?2?3?\""},
+       "قیمت ons خوانا نیست: \"1?2?3?\""},
       {"long value", feed_body("\"" + repeat("x", 100) + "\""), FeedFailure::Data,
-       "unreadable price of ons: \"" + repeat("x", 40) + "…\""},
+       "قیمت ons خوانا نیست: \"" + repeat("x", 40) + "…\""},
       {"long Persian value", feed_body("\"" + repeat("ق", 50) + "\""), FeedFailure::Data,
-       "unreadable price of ons: \"" + repeat("ق", 40) + "…\""},
+       "قیمت ons خوانا نیست: \"" + repeat("ق", 40) + "…\""},
   };
 }
 
@@ -126,7 +123,7 @@ TEST(ReadFeedDocument, InstrumentsAreReadInOrder) {
   // Both the dollar and the ounce are bad: the dollar is read first.
   std::string body = feed_body(R"("bad")");
   body.replace(body.find("1,025,000"), 9, "1.5");
-  EXPECT_EQ(read_feed_document(body).description, "unreadable price of price_dollar_rl: \"1.5\"");
+  EXPECT_EQ(read_feed_document(body).description, "قیمت price_dollar_rl خوانا نیست: \"1.5\"");
 }
 
 // Nesting this deep would overflow the stack of a recursive reader or

@@ -5,10 +5,12 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -276,7 +278,7 @@ TEST_F(HttpsClientTest, TimesOutWhenAWaitForDataIsTooLong) {
   for (const TimingCase& c : kCases) expect_timing(server, options, c, HttpsError::Timeout);
 }
 
-// There is no time-out on the whole: only on each wait.
+// Within the deadline, only each wait is timed.
 TEST_F(HttpsClientTest, WaitsAsLongAsDataKeepsComing) {
   constexpr TimingCase kCases[] = {
       {"steady body", ReplyMode::SlowBody, 250, "{\"a\":12}", 1000, 1.9, 3.0},
@@ -284,6 +286,43 @@ TEST_F(HttpsClientTest, WaitsAsLongAsDataKeepsComing) {
       {"trickle", ReplyMode::SlowBody, 1200, "{1}", 2000, 3.5, 4.5},
   };
   for (const TimingCase& c : kCases) expect_timing(server, options, c, HttpsError::None);
+}
+
+// A peer that keeps every wait short but never finishes is ended by the
+// deadline, whatever phase it drags out.
+TEST_F(HttpsClientTest, DeadlineBoundsTheWholeRequest) {
+  options.deadline = milliseconds(2000);
+  constexpr TimingCase kCases[] = {
+      {"a byte every 0.4 s", ReplyMode::SlowBody, 400, "{\"trickle\": \"0123456789\"}", 1000, 1.95,
+       2.6},
+      {"silence", ReplyMode::Silence, 0, "", 5000, 1.95, 2.6},
+  };
+  for (const TimingCase& c : kCases) expect_timing(server, options, c, HttpsError::Timeout);
+  const LoopbackSocket never_served(true);
+  options.timeout = milliseconds(5000);
+  const auto start = Clock::now();
+  expect_failure(https_get(never_served.url(), options), HttpsError::Timeout);
+  EXPECT_LE(seconds_since(start), 2.6);
+}
+
+// libcurl would write the TLS secrets of each connection to the file this
+// variable names; the client switches it off.
+TEST_F(HttpsClientTest, WritesNoTlsSecretsWhereTheEnvironmentSays) {
+  const std::string key_log = ::testing::TempDir() + "tovrel-keylog-" + std::to_string(::getpid());
+  server.set_reply("feed.localhost", {.body = "{}"});
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A process of its own: libcurl reads the variable once, at its start.
+    ::setenv("SSLKEYLOGFILE", key_log.c_str(), 1);
+    _exit(https_get(server.url("feed.localhost"), options).ok() ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::error_code error;
+  EXPECT_FALSE(std::filesystem::exists(key_log, error));
+  std::filesystem::remove(key_log, error);
 }
 
 TEST_F(HttpsClientTest, TimeOutAppliesToTheHandshake) {
