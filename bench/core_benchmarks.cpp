@@ -1,6 +1,6 @@
 // Micro-benchmarks of the pure work behind the form: reading and writing
 // numbers, the calculation, the gauge geometry, shaping the form's texts and
-// reading a feed document of the public feed's size.
+// reading a feed document of the public feed's size and bodies of every shape.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "core/gauge.h"
 #include "core/numbers.h"
 #include "core/rtl_text.h"
+#include "support/document_shapes.h"
 #include "support/https_test_server.h"
 
 namespace {
@@ -118,6 +119,26 @@ void ReadFeedDocument(benchmark::State& state) {
   state.SetLabel(std::to_string(body.size() / 1024) + " KiB");
 }
 BENCHMARK(ReadFeedDocument)->Unit(benchmark::kMicrosecond);
+
+// Bodies of each shape a peer may serve, at 1, 4 and 16 MiB: the time per
+// MiB (the inverse of the bytes per second reported) must stay flat.
+void ReadDocumentShape(benchmark::State& state) {
+  const auto shape = testing::all_document_shapes.at(static_cast<std::size_t>(state.range(0)));
+  const std::string body =
+      testing::document_of_shape(shape, static_cast<std::size_t>(state.range(1)) << 20);
+  state.SetLabel(testing::name_of(shape));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(core::read_feed_document(body));
+    benchmark::DoNotOptimize(core::read_status_notice(body, "1.4.2"));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 *
+                          static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(ReadDocumentShape)
+    ->ArgsProduct({benchmark::CreateDenseRange(
+                       0, static_cast<int>(testing::all_document_shapes.size()) - 1, 1),
+                   {1, 4, 16}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Start-up: the window's title, size, place and icon, the form state, and
 // the start-up reads.
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +12,7 @@
 
 #include "app/build_settings.h"
 #include "app/tovrel_app.h"
+#include "kit/palette.h"
 #include "kit/tcl_call.h"
 
 namespace tovrel::app {
@@ -44,6 +46,21 @@ std::filesystem::path program_directory() {
 }
 
 }  // namespace
+
+int run(AppSettings settings) {
+  try {
+    kit::set_appearance_mode(kit::Appearance::Dark);
+    kit::set_default_color_theme("blue");
+    TovrelApp app(std::move(settings));
+    app.mainloop();
+    return 0;
+  } catch (const kit::DisplayError& error) {
+    std::fprintf(stderr, "tovrel: cannot open the window: %s\n", error.what());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tovrel: %s\n", error.what());
+  }
+  return 1;
+}
 
 AppSettings AppSettings::built_in() {
   AppSettings settings;

@@ -48,6 +48,12 @@ struct AppSettings {
   static AppSettings built_in();
 };
 
+// Runs the program: the program-wide settings, the one main window and its
+// event loop until the user closes it. Returns the exit status: 0, or 1 with
+// one line on standard error when the window cannot be opened or start-up
+// fails.
+int run(AppSettings settings);
+
 // Returns the geometry text "WxH+X+Y" for a screen of this size.
 std::string initial_geometry(int screen_width, int screen_height);
 

@@ -1,8 +1,37 @@
 #include "core/documents.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
 #include <string>
+
+#include "support/document_shapes.h"
+
+// Heap bytes in use, and their peak, for the memory bounds below.
+namespace {
+std::atomic<std::size_t> heap_in_use{0};
+std::atomic<std::size_t> heap_peak{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* const block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  const std::size_t in_use = heap_in_use += malloc_usable_size(block);
+  std::size_t peak = heap_peak.load();
+  while (in_use > peak && !heap_peak.compare_exchange_weak(peak, in_use)) {
+  }
+  return block;
+}
+void operator delete(void* block) noexcept {
+  if (block == nullptr) return;
+  heap_in_use -= malloc_usable_size(block);
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace tovrel::core {
 namespace {
@@ -79,6 +108,11 @@ std::vector<FeedFailureCase> feed_failure_cases() {
       {"empty body", "", FeedFailure::Connection, "پاسخ یک سند JSON نیست"},
       {"cut short", feed_body().substr(0, 100), FeedFailure::Connection, "پاسخ یک سند JSON نیست"},
       {"trailing garbage", feed_body() + "x", FeedFailure::Connection, "پاسخ یک سند JSON نیست"},
+      // A member given twice counts by its last occurrence.
+      {"current given twice", feed_body().substr(0, feed_body().size() - 1) + R"(, "current": {}})",
+       FeedFailure::Data, "قیمت retail_sekee در سند نیست"},
+      {"p given twice", feed_body(R"("2,650.45", "p": 1)"), FeedFailure::Data,
+       "مقدار p از ons متن نیست"},
       {"array", "[1, 2]", FeedFailure::Data, "سند قیمت\u200cها یک شیء JSON نیست"},
       {"string", R"("current")", FeedFailure::Data, "سند قیمت\u200cها یک شیء JSON نیست"},
       {"no current", R"({"curent": {}})", FeedFailure::Data, "عضو current در سند نیست"},
@@ -158,6 +192,42 @@ TEST(ReadFeedDocument, BracketsInsideStringsDoNotCountAsNesting) {
   EXPECT_EQ(read_feed_document(body).failure, FeedFailure::None);
 }
 
+// Reading is linear in the body's size whatever its shape, and keeps only
+// what it uses: a long array of small containers once took quadratic time,
+// and building the whole document many times the body's size.
+TEST(ReadDocuments, AnyShapeReadsInLinearTimeAndBoundedMemory) {
+  using testing::DocumentShape;
+  // 2 MiB of `[{},…]` took 109 s when reading was quadratic.
+  constexpr std::size_t body_bytes = std::size_t{2} << 20;
+  for (const DocumentShape shape : testing::all_document_shapes) {
+    SCOPED_TRACE(testing::name_of(shape));
+    const std::string body = testing::document_of_shape(shape, body_bytes);
+    // The JSON library keeps the text of the token being read, and of the
+    // structural characters since the last string or number, in a growing
+    // buffer (so up to twice that text), and a string value once more while
+    // it is decoded. Nothing grows with the number of containers: a document
+    // built whole took about 35 bytes for each byte of `[{},…]`.
+    std::size_t allowed_heap = std::size_t{256} << 10;
+    if (shape == DocumentShape::LongString) {
+      allowed_heap += 6 * body.size();
+    } else if (shape != DocumentShape::RealisticFeed) {
+      allowed_heap += 3 * body.size();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    heap_peak = heap_in_use.load();
+    const std::size_t heap_before = heap_in_use;
+    const FeedReading reading = read_feed_document(body);
+    const std::optional<std::int64_t> gram18 = read_gram18_price(body);
+    const std::string notice = read_status_notice(body, "1.4.2");
+    EXPECT_LE(heap_peak - heap_before, allowed_heap);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const bool is_feed = shape == DocumentShape::RealisticFeed;
+    EXPECT_EQ(reading.failure, is_feed ? FeedFailure::None : FeedFailure::Data);
+    EXPECT_EQ(gram18.has_value(), is_feed);
+    EXPECT_EQ(notice, "");
+  }
+}
+
 TEST(ReadGram18Price, ReadsOnlyThatInstrument) {
   EXPECT_EQ(read_gram18_price(feed_body()), 197671000);
   EXPECT_EQ(read_gram18_price(R"({"current": {"tgju_gold_irg18": {"p": "0"}}})"), 0);
@@ -209,6 +279,10 @@ std::vector<StatusCase> status_cases() {
       {"encoded surrogate", "{\"version\": \"1.4.2\", \"message\": \"\xed\xa0\x80\"}", ""},
       {"above U+10FFFF", "{\"version\": \"1.4.2\", \"message\": \"\xf4\x90\x80\x80\"}", ""},
       {"truncated at end", "{\"version\": \"9\"}\xe2\x82", ""},
+      {"version given twice", R"({"version": "9", "message": "m", "version": "1.4.2"})", "m"},
+      {"message given twice", R"({"version": "1.4.2", "message": "m", "message": 1})", ""},
+      {"members of inner objects", R"({"version": "1.4.2", "x": {"version": "9", "message": "m"}})",
+       ""},
       {"escaped text is kept", R"({"version": "1.4.2", "message": "a\nb \u0628"})", "a\nb ب"},
   };
 }

@@ -1,0 +1,221 @@
+// Every read ends in bounded time whatever the peer does, one read never
+// starts inside another however often the user clicks, and closing the
+// window at any moment ends the program quietly.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "app_fixture.h"
+#include "support/private_display.h"
+#include "support/x_input.h"
+
+namespace tovrel::testing {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+Reply delayed(Reply reply, milliseconds delay) {
+  reply.delay = delay;
+  return reply;
+}
+
+// The middle of a widget, in screen coordinates.
+std::pair<int, int> centre_of(app::TovrelApp& app, const kit::Widget& widget) {
+  const auto number = [&](const char* what) {
+    return std::stoi(kit::tcl_call(app.interp(), {"winfo", what, widget.path()}));
+  };
+  return {number("rootx") + number("width") / 2, number("rooty") + number("height") / 2};
+}
+
+// Waits until `host` has been asked `count` times; false after 10 s.
+bool wait_for_requests(const HttpsTestServer& server, const std::string& host, int count) {
+  const auto end = Clock::now() + std::chrono::seconds(10);
+  while (server.request_count(host) < count) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  return true;
+}
+
+TEST_F(AppTest, ClicksDuringAReadAreDroppedNotReplayed) {
+  all_mirrors(json_reply(good_feed_document()));
+  start();
+  server.set_reply("call5.localhost",
+                   delayed(json_reply(good_feed_document()), milliseconds(1500)));
+  server.clear_log();
+  const auto [x, y] = centre_of(*app, *app->get_rates_button);
+  // The user clicks the get-rates button 300 times while the read blocks.
+  std::thread user([&, x = x, y = y] {
+    if (wait_for_requests(server, "call5.localhost", 1)) click_at(x, y, 300);
+  });
+  app->fetch_prices();
+  user.join();
+  EXPECT_EQ(mirrors_asked(), std::vector<std::string>{"call5.localhost"});
+  EXPECT_EQ(app->text_of("last_update_time"), "⏰ آخرین بروزرسانی قیمت: 09:05");
+  // The window answers at once, and no click is left to start another read.
+  const auto begin = Clock::now();
+  app->update();
+  EXPECT_LT(Clock::now() - begin, milliseconds(500));
+  EXPECT_EQ(mirrors_asked().size(), 1U);
+}
+
+TEST_F(AppTest, TricklingMirrorEndsAtItsDeadlineAndTheNextIsAsked) {
+  all_mirrors(json_reply(good_feed_document()));
+  start();
+  // Every wait is well within the time-out, yet the body would take minutes.
+  server.set_reply(
+      "call5.localhost",
+      {.mode = ReplyMode::SlowBody, .body = good_feed_document(), .delay = milliseconds(300)});
+  server.clear_log();
+  app::AppSettings trickle_settings = settings();
+  trickle_settings.feed_deadline = milliseconds(2000);
+  app = std::make_unique<app::TovrelApp>(trickle_settings);
+  const auto begin = Clock::now();
+  server.clear_log();
+  app->fetch_prices();
+  EXPECT_LT(Clock::now() - begin, std::chrono::seconds(4));
+  EXPECT_EQ(mirrors_asked(), (std::vector<std::string>{"call5.localhost", "call4.localhost"}));
+  EXPECT_EQ(app->text_of("gold_price"), "2,650");
+}
+
+TEST_F(AppTest, StatusDocumentIsSmallOrIgnored) {
+  all_mirrors(closed_reply());
+  const std::string padding(std::size_t{70} << 10, ' ');
+  struct Case {
+    const char* name;
+    Reply status;
+    bool has_notice;
+  };
+  const Case cases[] = {
+      {"a notice", json_reply(R"({"version": "1.4.2", "message": "سلام"})"), true},
+      {"a notice within 64 KiB",
+       json_reply(R"({"version": "1.4.2", "message": "سلام"})" +
+                  std::string(std::size_t{60} << 10, ' ')),
+       true},
+      {"a notice past 64 KiB", json_reply(R"({"version": "1.4.2", "message": "سلام"})" + padding),
+       false},
+      {"a trickle",
+       {.mode = ReplyMode::SlowBody,
+        .body = R"({"version": "1.4.2", "message": "سلام"})",
+        .delay = milliseconds(200)},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.set_reply("status.localhost", c.status);
+    app::AppSettings short_deadline = settings();
+    short_deadline.status_deadline = milliseconds(1500);
+    app.reset();
+    const auto begin = Clock::now();
+    app = std::make_unique<app::TovrelApp>(short_deadline);
+    EXPECT_LT(Clock::now() - begin, std::chrono::seconds(3));
+    EXPECT_EQ(app->message_label != nullptr, c.has_notice);
+  }
+}
+
+// --- closing the window ------------------------------------------------------
+
+enum class Click { None, GetRates, Theme };
+
+struct CloseCase {
+  const char* name;
+  std::map<std::string, Reply> replies;        // from the start
+  std::map<std::string, Reply> replies_later;  // after start-up, before the click
+  Click click;
+  // The window is closed once this host has been asked this often, or, when
+  // `host` is empty, once an error message box shows.
+  std::string host;
+  int requests;
+};
+
+class ClosingTest : public AppTest {
+ protected:
+  // The program as main() runs it, with the real message box; with a click,
+  // a user clicks that button once start-up is over.
+  int run_program(const CloseCase& c) {
+    app::AppSettings program_settings = settings();
+    program_settings.show_error = nullptr;
+    if (c.click == Click::None) return app::run(std::move(program_settings));
+    kit::set_appearance_mode(kit::Appearance::Dark);
+    app::TovrelApp window(std::move(program_settings));
+    window.update();
+    const kit::Widget& button =
+        c.click == Click::GetRates ? *window.get_rates_button : *window.theme_button;
+    const auto [x, y] = centre_of(window, button);
+    for (const auto& [host, reply] : c.replies_later) server.set_reply(host, reply);
+    std::thread user([x = x, y = y] { click_at(x, y); });
+    window.mainloop();
+    user.join();
+    return 0;
+  }
+
+  // Runs the program on a display of its own and has the window manager
+  // close its window at the moment `c` names; ends the process with the
+  // program's exit status.
+  [[noreturn]] void run_and_close(const CloseCase& c) {
+    ::unsetenv("DISPLAY");
+    int status = 1;
+    {
+      const PrivateDisplay display;
+      for (const auto& [host, reply] : c.replies) server.set_reply(host, reply);
+      std::thread window_manager([&] {
+        const bool is_moment = c.host.empty() ? wait_for_window("Dialog", milliseconds(10000))
+                                              : wait_for_requests(server, c.host, c.requests);
+        if (is_moment) ask_windows_to_close("Tovrel");
+      });
+      status = run_program(c);
+      window_manager.join();
+    }
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+};
+
+TEST_F(ClosingTest, ClosingAtAnyMomentEndsTheProgramQuietly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Reply good = json_reply(good_feed_document());
+  const Reply slow_good = delayed(good, milliseconds(1500));
+  const Reply zero_gram = json_reply(feed_with({{"tgju_gold_irg18", "\"0\""}}));
+  const auto everywhere = [](const Reply& reply) {
+    std::map<std::string, Reply> replies;
+    for (int mirror = 1; mirror <= 5; ++mirror) {
+      replies["call" + std::to_string(mirror) + ".localhost"] = reply;
+    }
+    return replies;
+  };
+  const CloseCase cases[] = {
+      {"during the start-up read",
+       {{"call5.localhost", slow_good}},
+       {},
+       Click::None,
+       "call5.localhost",
+       1},
+      {"on the start-up connection error box", everywhere(closed_reply()), {}, Click::None, "", 0},
+      {"on the start-up data error box", everywhere(zero_gram), {}, Click::None, "", 0},
+      {"during a read after start-up",
+       everywhere(good),
+       {{"call5.localhost", slow_good}},
+       Click::GetRates,
+       "call5.localhost",
+       2},
+      {"on an error box after start-up", everywhere(good), everywhere(closed_reply()),
+       Click::GetRates, "", 0},
+      {"during the theme switch's quick read",
+       everywhere(good),
+       {{"call5.localhost", slow_good}},
+       Click::Theme,
+       "call5.localhost",
+       2},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Status 0 and nothing on standard error.
+    EXPECT_EXIT(run_and_close(c), ::testing::ExitedWithCode(0), "^$");
+  }
+}
+
+}  // namespace
+}  // namespace tovrel::testing
