@@ -15,7 +15,8 @@ include(GNUInstallDirs)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${PROJECT_BINARY_DIR}/tools)
 
-if(NOT TARGET tovrel)
+# A demo build trusts a test CA; it installs nothing and makes no package.
+if(NOT TARGET tovrel OR TOVREL_DEMO)
   return()
 endif()
 
