@@ -3,8 +3,11 @@
 #   <prefix>/lib/tovrel/tovrel          the program
 #   <prefix>/lib/tovrel/Tovrel.ico      its window icon, found beside the program file
 #   <prefix>/bin/tovrel                 relative symbolic link to ../lib/tovrel/tovrel
-#   <prefix>/share/applications/tovrel.desktop
+#   <prefix>/share/applications/example.kestanor.tovrel.desktop
 #   <prefix>/share/icons/hicolor/<N>x<N>/apps/tovrel.png
+#   <prefix>/share/metainfo/example.kestanor.tovrel.metainfo.xml   for software centres
+#   <prefix>/share/man/man1/tovrel.1.gz
+#   <prefix>/share/doc/tovrel/copyright, changelog.gz              as Debian asks
 #
 # The program resolves its own file through links to find the icon, so the
 # link in bin/ is enough for the menu and the shell to start it.
@@ -12,7 +15,8 @@ include(GNUInstallDirs)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${PROJECT_BINARY_DIR}/tools)
 
-if(NOT TARGET tovrel)
+# A demo build trusts a test CA; it installs nothing and makes no package.
+if(NOT TARGET tovrel OR TOVREL_DEMO)
   return()
 endif()
 
@@ -25,11 +29,53 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 install(TARGETS tovrel RUNTIME DESTINATION ${TOVREL_INSTALL_PROGRAMDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/assets/Tovrel.ico DESTINATION ${TOVREL_INSTALL_PROGRAMDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/tovrel.desktop
+# The menu entry is named for the software centres' component id.
+set(TOVREL_COMPONENT_ID "example.kestanor.tovrel")
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TOVREL_COMPONENT_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/icons/hicolor
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
   FILES_MATCHING PATTERN "tovrel.png")
+
+# The documents: the metainfo and the manual page carry the build's
+# addresses, the copyright file the license text of LICENSE.
+set(TOVREL_RELEASE_DATE "2026-12-17")
+set(_tovrel_docs ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/${TOVREL_COMPONENT_ID}.metainfo.xml.in
+  ${_tovrel_docs}/${TOVREL_COMPONENT_ID}.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/tovrel.1.in ${_tovrel_docs}/tovrel.1 @ONLY)
+# DEP-5 wants the license text indented by one blank, an empty line as " .".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE _tovrel_license)
+string(FIND "${_tovrel_license}" "Permission is hereby granted" _tovrel_start)
+if(_tovrel_start LESS 0)
+  message(FATAL_ERROR "tovrel: LICENSE does not hold the MIT permission notice")
+endif()
+string(SUBSTRING "${_tovrel_license}" ${_tovrel_start} -1 TOVREL_LICENSE_TEXT)
+string(STRIP "${TOVREL_LICENSE_TEXT}" TOVREL_LICENSE_TEXT)
+string(REPLACE "\n\n" "\n.\n" TOVREL_LICENSE_TEXT "${TOVREL_LICENSE_TEXT}")
+string(REPLACE "\n" "\n " TOVREL_LICENSE_TEXT " ${TOVREL_LICENSE_TEXT}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${_tovrel_docs}/copyright @ONLY)
+
+# Debian wants both compressed at the highest level and without a time stamp.
+find_program(TOVREL_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${_tovrel_docs}/tovrel.1.gz
+  COMMAND ${TOVREL_GZIP} -9nkf ${_tovrel_docs}/tovrel.1
+  DEPENDS ${_tovrel_docs}/tovrel.1 VERBATIM)
+add_custom_command(OUTPUT ${_tovrel_docs}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog ${_tovrel_docs}/changelog
+  COMMAND ${TOVREL_GZIP} -9nf ${_tovrel_docs}/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+add_custom_target(tovrel_documents ALL DEPENDS ${_tovrel_docs}/tovrel.1.gz ${_tovrel_docs}/changelog.gz)
+
+install(FILES ${_tovrel_docs}/${TOVREL_COMPONENT_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${_tovrel_docs}/tovrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_tovrel_docs}/copyright ${_tovrel_docs}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+unset(_tovrel_docs)
+unset(_tovrel_license)
+unset(_tovrel_start)
 
 # The link in bin/ is relative, so the tree works wherever it is unpacked
 # (DESTDIR staging, the package, a chroot).
@@ -56,7 +102,14 @@ file(WRITE ${PROJECT_BINARY_DIR}/packaging/install_layout.txt
   "prefix=${CPACK_PACKAGING_INSTALL_PREFIX}\n"
   "bindir=${CMAKE_INSTALL_BINDIR}\n"
   "programdir=${TOVREL_INSTALL_PROGRAMDIR}\n"
-  "datadir=${CMAKE_INSTALL_DATADIR}\n")
+  "datadir=${CMAKE_INSTALL_DATADIR}\n"
+  "mandir=${CMAKE_INSTALL_MANDIR}\n"
+  "docdir=${CMAKE_INSTALL_DOCDIR}\n"
+  "component=${TOVREL_COMPONENT_ID}\n"
+  "release_date=${TOVREL_RELEASE_DATE}\n"
+  "price_domain=${TOVREL_PRICE_DOMAIN}\n"
+  "status_url=${TOVREL_STATUS_URL}\n"
+  "maker_url=${TOVREL_MAKER_URL}\n")
 
 # Debian package: cpack --config <build-dir>/CPackConfig.cmake -G DEB
 set(CPACK_GENERATOR "DEB")

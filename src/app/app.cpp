@@ -68,6 +68,7 @@ AppSettings AppSettings::built_in() {
   settings.price_domain = std::string(build::price_domain);
   settings.status_url = std::string(build::status_url);
   settings.maker_url = std::string(build::maker_url);
+  settings.test_ca_file = std::string(build::trusted_test_ca);
   settings.local_time = system_local_time;
   return settings;
 }

@@ -3,19 +3,22 @@
 # the way a user would meet it after `apt install`: the program and its window
 # icon side by side in a private directory, a relative link in bin/, a valid
 # desktop entry whose Exec and Icon name installed files, well-formed icons of
-# every size, and the run-time dependencies.
+# every size, and the run-time dependencies; and the way Debian's tools and a
+# software centre meet it: lintian clean of errors and warnings, the AppStream
+# metainfo valid, a manual page that reads, the copyright file and changelog.
 #
-# Usage: check_package.sh <cpack> <CPackConfig.cmake> <install_layout.txt>
+# Usage: check_package.sh <cpack> <CPackConfig.cmake> <install_layout.txt> <LICENSE>
 # Exits 77 (skipped) when the Debian packaging tools are not installed.
 set -u
 
 cpack=$1
 cpack_config=$2
 layout=$3
+license=$4
 
-for tool in dpkg dpkg-deb dpkg-shlibdeps desktop-file-validate od; do
+for tool in dpkg dpkg-deb dpkg-shlibdeps desktop-file-validate od lintian appstreamcli man; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (apt-get install dpkg-dev desktop-file-utils)"
+    echo "SKIP: $tool is not installed (scripts/setup-deps test)"
     exit 77
   fi
 done
@@ -26,6 +29,13 @@ prefix=$(value prefix)
 bindir=$(value bindir)
 programdir=$(value programdir)
 datadir=$(value datadir)
+mandir=$(value mandir)
+docdir=$(value docdir)
+component=$(value component)
+release_date=$(value release_date)
+price_domain=$(value price_domain)
+status_url=$(value status_url)
+maker_url=$(value maker_url)
 arch=$(dpkg --print-architecture)
 sizes="16 24 32 48 64 128 256"
 
@@ -91,10 +101,11 @@ outside=$(dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v "^\./$usr/" | 
 loose=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^l/ && substr($1, 9, 1) == "w" {print $6}')
 [ -z "$loose" ] || fail "world-writable entries: $loose"
 
-# The desktop entry.
-desktop=$root/$usr/$datadir/applications/tovrel.desktop
+# The desktop entry, named for the component id so that software centres
+# join it to the metainfo.
+desktop=$root/$usr/$datadir/applications/$component.desktop
 if [ -f "$desktop" ]; then
-  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects tovrel.desktop"
+  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $component.desktop"
   exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
   icon_name=$(sed -n 's/^Icon=//p' "$desktop")
   [ -n "$exec_name" ] && [ -e "$root/$usr/$bindir/$exec_name" ] ||
@@ -103,7 +114,7 @@ if [ -f "$desktop" ]; then
     fail "Icon=$icon_name has no 48x48 icon"
   grep -q '^Name\[fa\]=' "$desktop" || fail "no Persian name in the desktop entry"
 else
-  fail "$usr/$datadir/applications/tovrel.desktop missing"
+  fail "$usr/$datadir/applications/$component.desktop missing"
 fi
 
 # Reads <count> unsigned bytes at <offset> of <file> as decimal numbers.
@@ -155,6 +166,82 @@ if [ -f "$ico" ]; then
     index=$((index + 1))
   done
   [ "$seen" = " $sizes" ] || fail "Tovrel.ico sizes are$seen, want $sizes"
+fi
+
+# lintian, as a packager runs it: no error and no warning. An override in
+# the package must carry its reason on the comment line above it.
+if ! lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1; then
+  grep -v '^running with root privileges' "$scratch/lintian.log"
+  fail "lintian reports errors or warnings"
+fi
+overrides=$root/$usr/$datadir/lintian/overrides/tovrel
+if [ -f "$overrides" ]; then
+  unexplained=$(awk '/^[^#[:space:]]/ && previous !~ /^# ./ {print} {previous = $0}' "$overrides")
+  [ -z "$unexplained" ] || fail "lintian overrides without a reason: $unexplained"
+fi
+
+# The AppStream metainfo: valid for the validator (infos allowed), and
+# agreeing with the menu entry, the package and the build.
+metainfo=$root/$usr/$datadir/metainfo/$component.metainfo.xml
+if [ -f "$metainfo" ]; then
+  if ! appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+    grep -q '^[EW]:' "$scratch/appstream.log"; then
+    cat "$scratch/appstream.log"
+    fail "appstreamcli validate reports errors or warnings"
+  fi
+  grep -q "<id>$component</id>" "$metainfo" || fail "metainfo id is not $component"
+  grep -q "<launchable type=\"desktop-id\">$component.desktop</launchable>" "$metainfo" ||
+    fail "metainfo does not launch $component.desktop"
+  first_release=$(grep -m1 -o '<release [^>]*>' "$metainfo")
+  [ "$first_release" = "<release version=\"$version\" date=\"$release_date\">" ] ||
+    fail "latest metainfo release is '$first_release', want $version of $release_date"
+  grep -q "<url type=\"homepage\">$maker_url</url>" "$metainfo" || fail "metainfo homepage is not $maker_url"
+  [ "$(grep -c '<screenshot[ >]' "$metainfo")" -eq 2 ] || fail "metainfo lacks the two screenshots"
+  grep -q '<name xml:lang="fa">' "$metainfo" || fail "no Persian name in the metainfo"
+else
+  fail "$usr/$datadir/metainfo/$component.metainfo.xml missing"
+fi
+
+# The manual page reads without a groff warning and names this build's addresses.
+manpage=$root/$usr/$mandir/man1/tovrel.1.gz
+if [ -f "$manpage" ]; then
+  MANWIDTH=80 man --warnings -E UTF-8 -l "$manpage" >"$scratch/man.txt" 2>"$scratch/man.err" ||
+    fail "man cannot format tovrel.1"
+  [ ! -s "$scratch/man.err" ] || fail "man warns: $(cat "$scratch/man.err")"
+  for text in "tovrel - gold coin bubble calculator (محاسبه حباب سکه طلا)" \
+    "https://callN.$price_domain/ajax.json" "$status_url" "$maker_url" \
+    "EXIT STATUS" "fonts-farsiweb"; do
+    grep -qF -- "$text" "$scratch/man.txt" || fail "the manual page lacks '$text'"
+  done
+else
+  fail "$usr/$mandir/man1/tovrel.1.gz missing"
+fi
+
+# The copyright file carries LICENSE's text in DEP-5 form; the changelog's
+# only entry is this version, dated as the metainfo's release.
+copyright=$root/$usr/$docdir/copyright
+if [ -f "$copyright" ]; then
+  head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+  # The stand-alone License paragraph, the one with the text.
+  awk 'BEGIN { RS = "" } /^License: Expat\n / { print }' "$copyright" |
+    sed '1d; s/^ //; s/^\.$//' >"$scratch/license.txt"
+  sed -n '/^Permission is hereby granted/,$p' "$license" | cmp -s - "$scratch/license.txt" ||
+    fail "the license text in copyright differs from LICENSE"
+  grep -q '^Copyright: 2026 Kestanor$' "$copyright" || fail "copyright does not name 2026 Kestanor"
+else
+  fail "$usr/$docdir/copyright missing"
+fi
+changelog=$root/$usr/$docdir/changelog.gz
+if [ -f "$changelog" ]; then
+  gzip -dc "$changelog" >"$scratch/changelog"
+  head -n1 "$scratch/changelog" | grep -q "^tovrel ($version) " ||
+    fail "changelog starts with '$(head -n1 "$scratch/changelog")', want version $version"
+  trailer_date=$(sed -n 's/^ -- .*>  //p' "$scratch/changelog" | head -n1)
+  [ "$(date -u -d "$trailer_date" +%F)" = "$release_date" ] ||
+    fail "changelog entry is dated '$trailer_date', want $release_date"
+else
+  fail "$usr/$docdir/changelog.gz missing"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -239,18 +239,23 @@ struct HttpsTestServer::Impl {
     if (!is_written) fail("PEM_write_X509");
   }
 
-  void listen_on_loopback() {
+  void listen_on_loopback(int wanted_port) {
     listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listen_fd < 0) throw std::runtime_error("HttpsTestServer: socket");
+    // A fixed port is taken again at once after a previous server's end,
+    // whose connections may still linger in TIME_WAIT.
+    const int reuse = 1;
+    ::setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(static_cast<uint16_t>(wanted_port));
     socklen_t length = sizeof address;
     if (::bind(listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listen_fd, 64) != 0 ||
         ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("HttpsTestServer: cannot listen on 127.0.0.1");
+      throw std::runtime_error("HttpsTestServer: cannot listen on 127.0.0.1" +
+                               (wanted_port != 0 ? ":" + std::to_string(wanted_port) : ""));
     }
     port = ntohs(address.sin_port);
   }
@@ -445,10 +450,11 @@ struct HttpsTestServer::Impl {
   }
 };
 
-HttpsTestServer::HttpsTestServer() : impl_(std::make_unique<Impl>()) {
+HttpsTestServer::HttpsTestServer(int port) : impl_(std::make_unique<Impl>()) {
+  if (port < 0 || port > 65535) throw std::invalid_argument("HttpsTestServer: port out of range");
   impl_->make_certificates();
   impl_->write_ca_file();
-  impl_->listen_on_loopback();
+  impl_->listen_on_loopback(port);
   impl_->accept_thread = std::thread([impl = impl_.get()] { impl->accept_connections(); });
 }
 

@@ -37,12 +37,13 @@ struct Reply {
 
 class HttpsTestServer {
  public:
-  // Makes a test CA and leaf certificates, listens on 127.0.0.1 on a free port.
+  // Makes a test CA and leaf certificates, listens on 127.0.0.1 on `port`, or
+  // on a free port when it is 0; throws when the port cannot be had.
   // The leaf is valid for localhost, 127.0.0.1, call1..5, status, redirect, loop,
   // target, slow, silent, endless, big, broken, unknown, wrong, expired, tls, feed,
   // other, first, second, third, maker, update and plain (each ".localhost").
   // curl takes no wildcard directly under "localhost", so only these names verify.
-  HttpsTestServer();
+  explicit HttpsTestServer(int port = 0);
   ~HttpsTestServer();
   HttpsTestServer(const HttpsTestServer&) = delete;
   HttpsTestServer& operator=(const HttpsTestServer&) = delete;
