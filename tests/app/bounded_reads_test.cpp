@@ -43,8 +43,9 @@ bool wait_for_requests(const HttpsTestServer& server, const std::string& host, i
 TEST_F(AppTest, ClicksDuringAReadAreDroppedNotReplayed) {
   all_mirrors(json_reply(good_feed_document()));
   start();
+  // Well within the fixture's time-out of 1.5 s.
   server.set_reply("call5.localhost",
-                   delayed(json_reply(good_feed_document()), milliseconds(1500)));
+                   delayed(json_reply(good_feed_document()), milliseconds(1000)));
   server.clear_log();
   const auto [x, y] = centre_of(*app, *app->get_rates_button);
   // The user clicks the get-rates button 300 times while the read blocks.
@@ -177,7 +178,7 @@ class ClosingTest : public AppTest {
 TEST_F(ClosingTest, ClosingAtAnyMomentEndsTheProgramQuietly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const Reply good = json_reply(good_feed_document());
-  const Reply slow_good = delayed(good, milliseconds(1500));
+  const Reply slow_good = delayed(good, milliseconds(1000));
   const Reply zero_gram = json_reply(feed_with({{"tgju_gold_irg18", "\"0\""}}));
   const auto everywhere = [](const Reply& reply) {
     std::map<std::string, Reply> replies;
