@@ -45,6 +45,7 @@ void init_curl_once() {
 
 // State shared with the callbacks of one transfer.
 struct Transfer {
+  CURL* curl = nullptr;
   std::string body;
   std::size_t max_body_bytes = 0;
   bool is_body_too_large = false;
@@ -66,6 +67,14 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* us
   if (length > transfer.max_body_bytes - transfer.body.size()) {
     transfer.is_body_too_large = true;
     return 0;  // anything but `length` makes curl stop with CURLE_WRITE_ERROR
+  }
+  if (transfer.body.empty()) {
+    // A body of a declared length is held once, not grown by doubling.
+    curl_off_t declared = -1;
+    curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+    if (declared > 0 && static_cast<std::size_t>(declared) <= transfer.max_body_bytes) {
+      transfer.body.reserve(static_cast<std::size_t>(declared));
+    }
   }
   transfer.body.append(data, length);
   return length;
@@ -227,6 +236,7 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   if (curl == nullptr) return failure(HttpsError::Transfer, "curl_easy_init failed");
 
   Transfer transfer;
+  transfer.curl = curl;
   transfer.max_body_bytes = options.max_body_bytes;
   transfer.timeout = std::max(options.timeout, std::chrono::milliseconds{1});
   const auto deadline = std::max(options.deadline, std::chrono::milliseconds{1});
