@@ -310,6 +310,7 @@ TEST_F(HttpsClientTest, DeadlineBoundsTheWholeRequest) {
 TEST_F(HttpsClientTest, WritesNoTlsSecretsWhereTheEnvironmentSays) {
   const std::string key_log = ::testing::TempDir() + "tovrel-keylog-" + std::to_string(::getpid());
   server.set_reply("feed.localhost", {.body = "{}"});
+  options.timeout = milliseconds(5000);  // a fresh process under a sanitizer starts slowly
   const pid_t child = ::fork();
   if (child == 0) {
     // A process of its own: libcurl reads the variable once, at its start.
