@@ -1,5 +1,6 @@
 // Fuzzes the visual reordering: any bytes give well-formed UTF-8 with the
-// same number of lines, and no line grows (shaping only joins characters).
+// same number of lines, no line grows (shaping only joins characters), and
+// all that is drawn leads back to the whole logical text.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,5 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               tovrel::fuzz::count_code_points(logical_lines[i]),
           "no line gains characters");
   }
+  const tovrel::core::VisualText layout = tovrel::core::visual_layout(logical);
+  check(layout.sources.size() == layout.drawn.size(), "each drawn character has its source");
+  check(tovrel::core::logical_text_of(layout, 0, layout.drawn.size()) == logical,
+        "the whole drawing is the whole text");
   return 0;
 }
