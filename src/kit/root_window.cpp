@@ -66,8 +66,10 @@ RootWindow::~RootWindow() {
 }
 
 void RootWindow::set_title(std::string_view title) {
-  // Window managers order and shape the title themselves.
-  tcl_call(interp_, {"wm", "title", ".", title});
+  // Window managers order and shape the title themselves. Tk writes the
+  // title's bytes into _NET_WM_NAME as Tcl holds them: an emoji must be held
+  // as standard UTF-8, not as two surrogate halves, to arrive whole.
+  tcl_call(interp_, {"wm", "title", ".", TclWord::standard_utf8(title)});
 }
 
 void RootWindow::set_minsize(int width, int height) {
@@ -117,16 +119,7 @@ void RootWindow::mainloop() {
 
 std::string RootWindow::display_text(std::string_view logical) const {
   if (!needs_visual_order_) return std::string(logical);
-  // Once shaped, the letters carry their joining forms themselves; a zero
-  // width non-joiner left in would only show as a bar in some Persian
-  // fonts (Nazli among them).
-  std::string visual = core::visual_order(logical);
-  static constexpr std::string_view non_joiner = "\u200c";
-  for (auto at = visual.find(non_joiner); at != std::string::npos;
-       at = visual.find(non_joiner, at)) {
-    visual.erase(at, non_joiner.size());
-  }
-  return visual;
+  return core::visual_order(logical, core::NonJoiners::Drop);
 }
 
 std::string RootWindow::resolve(const ColorPair& pair) const {

@@ -85,6 +85,15 @@ TclWord::TclWord(Tcl_Obj* object) : object_(object) { Tcl_IncrRefCount(object_);
 
 TclWord TclWord::from_object(Tcl_Obj* object) { return TclWord(object); }
 
+TclWord TclWord::standard_utf8(std::string_view utf8) {
+  TclWord converted(utf8);
+  // Well-formed text without NUL comes back from Tcl's form unchanged.
+  if (utf8.find('\0') != std::string_view::npos || detail::string_of(converted.object()) != utf8) {
+    return converted;
+  }
+  return TclWord(Tcl_NewStringObj(utf8.data(), static_cast<int>(utf8.size())));
+}
+
 TclWord::~TclWord() { Tcl_DecrRefCount(object_); }
 
 namespace {

@@ -35,6 +35,12 @@ class TclWord {
   Tcl_Obj* object() const { return object_; }
   // Returns a word holding `object` as it is (such as a byte array).
   static TclWord from_object(Tcl_Obj* object);
+  // Returns a word whose Tcl string keeps characters above U+FFFF as
+  // standard four-byte UTF-8 rather than Tcl 8.6's two surrogate halves, for
+  // text that Tk hands to other programs byte for byte (a window's name, a
+  // UTF8_STRING selection). Tcl reads either form as the same characters.
+  // Text that is not well-formed UTF-8, or holds NUL, is converted as usual.
+  static TclWord standard_utf8(std::string_view utf8);
 
  private:
   explicit TclWord(Tcl_Obj* object);

@@ -5,6 +5,7 @@
 
 #include <tcl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,5 +46,29 @@ class HeldResources {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Answers other programs' (and Tk's own) requests for the PRIMARY selection
+// while the Tk window `path` owns it, with the text `selected` returns in
+// standard UTF-8: as UTF8_STRING byte for byte, and as STRING (Latin-1)
+// when Latin-1 holds it; a STRING request for other text is refused rather
+// than answered with question marks. Replaces whatever answered for the
+// window before (a Tk text answers with what it draws). `selected` is called
+// only while this object lives; the handlers go with the window.
+class SelectionServer {
+ public:
+  SelectionServer(Tcl_Interp* interp, const std::string& path,
+                  std::function<std::string()> selected);
+  ~SelectionServer();
+  SelectionServer(const SelectionServer&) = delete;
+  SelectionServer& operator=(const SelectionServer&) = delete;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+// Returns whether every character of the UTF-8 `text` is in Latin-1.
+bool fits_latin1(const std::string& text);
 
 }  // namespace tovrel::kit::detail

@@ -5,9 +5,11 @@
 #include <exception>
 #include <string>
 
+#include "core/rtl_text.h"
 #include "kit/kit_internal.h"
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
+#include "kit/tk_bridge.h"
 
 namespace tovrel::kit {
 
@@ -36,6 +38,23 @@ int clamped_radius(int radius, int width, int height) {
 
 std::array<detail::CornerLook, 4> same_corners(const detail::CornerLook& look) {
   return {look, look, look, look};
+}
+
+// Returns the elements of the Tcl list `list`.
+std::vector<std::string> split_list(const std::string& list) {
+  const TclWord word(list);
+  int count = 0;
+  Tcl_Obj** elements = nullptr;
+  std::vector<std::string> result;
+  if (Tcl_ListObjGetElements(nullptr, word.object(), &count, &elements) != TCL_OK) return result;
+  for (int i = 0; i < count; ++i) result.push_back(detail::string_of(elements[i]));
+  return result;
+}
+
+std::size_t count_code_points(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 // A <Leave> towards a child window of the same widget is no leaving.
@@ -575,9 +594,20 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
   const int inset = options_.corner_radius / 3 + 1;
   tcl_call(interp, {"place", text_path(), "-bordermode", "ignore", "-x", inset, "-y", inset,
                     "-relwidth", 1, "-relheight", 1, "-width", -2 * inset, "-height", -2 * inset});
+  if (window.needs_visual_order()) {
+    // The Tk text would hand out the drawn forms; the logical text goes out
+    // instead, to the clipboard and as the PRIMARY selection.
+    selection_server_ = std::make_unique<detail::SelectionServer>(
+        interp, text_path(), [this] { return selected_text(); });
+    const std::string copy =
+        make_command([this](const std::vector<std::string>&) { copy_selection(); });
+    tcl_call(interp, {"bind", text_path(), "<<Copy>>", copy + "; break"});
+  }
   apply_appearance(appearance_mode());
   window.register_themed(this);
 }
+
+TextBox::~TextBox() = default;
 
 std::string TextBox::text_path() const { return path() + ".text"; }
 
@@ -594,11 +624,51 @@ void TextBox::delete_text(std::string_view from, std::string_view to) {
 
 void TextBox::insert(std::string_view index, std::string_view logical_text) {
   if (!is_normal_) return;
-  tcl_call(root().interp(), {text_path(), "insert", index, root().display_text(logical_text)});
   if (index == "1.0") {
     logical_.insert(0, logical_text);
   } else {
     logical_.append(logical_text);
+  }
+  Tcl_Interp* interp = root().interp();
+  tcl_call(interp, {text_path(), "delete", "1.0", "end"});
+  tcl_call(interp, {text_path(), "insert", "1.0", root().display_text(logical_)});
+}
+
+std::string TextBox::selected_text() const {
+  Tcl_Interp* interp = root().interp();
+  const std::vector<std::string> ranges =
+      split_list(tcl_call(interp, {text_path(), "tag", "ranges", "sel"}));
+  std::string selected;
+  if (!root().needs_visual_order()) {
+    for (std::size_t i = 0; i + 1 < ranges.size(); i += 2) {
+      selected += tcl_call(interp, {text_path(), "get", ranges[i], ranges[i + 1]});
+    }
+    return selected;
+  }
+  // The Tk text holds the drawn form of the content and its own last line
+  // feed; indices count Tcl's characters, so offsets are counted on the text
+  // itself.
+  const core::VisualText layout = core::visual_layout(logical_ + "\n", core::NonJoiners::Drop);
+  const auto drawn_offset = [&](const std::string& index) {
+    return count_code_points(tcl_call(interp, {text_path(), "get", "1.0", index}));
+  };
+  for (std::size_t i = 0; i + 1 < ranges.size(); i += 2) {
+    selected += core::logical_text_of(layout, drawn_offset(ranges[i]), drawn_offset(ranges[i + 1]));
+  }
+  return selected;
+}
+
+void TextBox::copy_selection() {
+  Tcl_Interp* interp = root().interp();
+  if (tcl_call(interp, {text_path(), "tag", "ranges", "sel"}).empty()) return;
+  const std::string text = selected_text();
+  tcl_call(interp, {"clipboard", "clear", "-displayof", text_path()});
+  // UTF8_STRING goes out byte for byte, so it is held in standard UTF-8;
+  // STRING only where Latin-1 can hold the text (Tk would write '?' else).
+  tcl_call(interp, {"clipboard", "append", "-displayof", text_path(), "-type", "UTF8_STRING",
+                    "-format", "UTF8_STRING", "--", TclWord::standard_utf8(text)});
+  if (detail::fits_latin1(text)) {
+    tcl_call(interp, {"clipboard", "append", "-displayof", text_path(), "--", text});
   }
 }
 

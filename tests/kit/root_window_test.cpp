@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/tcl_call.h"
+#include "support/x_client.h"
 
 namespace tovrel::kit {
 namespace {
@@ -45,6 +46,21 @@ TEST_F(RootWindowTest, TitleGoesToTheWindowManagerUnchanged) {
   const std::string title = "🪙 محاسبه حباب سکه - Kestanor";
   root.set_title(title);
   EXPECT_EQ(call({"wm", "title", "."}), title);
+  // What a window manager reads: _NET_WM_NAME in UTF-8, the coin whole
+  // (F0 9F AA 99), written when the window is first shown and on a change.
+  root.update();
+  const auto window_id = std::stoul(call({"winfo", "id", "."}), nullptr, 16);
+  auto name = tovrel::testing::top_level_property(window_id, "_NET_WM_NAME");
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(name->type, "UTF8_STRING");
+  EXPECT_EQ(name->bytes, title);
+  EXPECT_EQ(name->bytes.substr(0, 4), "\xF0\x9F\xAA\x99");
+  const std::string changed = "📈 ok";
+  root.set_title(changed);
+  root.update();
+  name = tovrel::testing::top_level_property(window_id, "_NET_WM_NAME");
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(name->bytes, changed);
 }
 
 TEST_F(RootWindowTest, GeometryAndScreen) {

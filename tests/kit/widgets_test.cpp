@@ -8,6 +8,7 @@
 
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
+#include "support/x_client.h"
 
 namespace tovrel::kit {
 namespace {
@@ -94,6 +95,71 @@ TEST_F(WidgetsTest, DisabledTextBoxIgnoresChanges) {
   EXPECT_EQ(box.get(), "نتیجه");
   EXPECT_EQ(call({box.text_path(), "tag", "cget", "right", "-justify"}), "center");
   EXPECT_EQ(call({box.text_path(), "tag", "ranges", "right"}), "1.0 2.0");
+}
+
+// What a paste receives from the result box: the logical text of the
+// selected characters, through Tk's own selection commands and through the X
+// server from another client, as UTF8_STRING and, where Latin-1 holds it, as
+// STRING.
+TEST_F(WidgetsTest, CopyFromTheTextBoxGivesTheLogicalText) {
+  auto& box = root.make<TextBox>(root, "result_label", {.height = 110});
+  box.pack();
+  box.insert(
+      "1.0",
+      "🟡 حباب متعادل\n📌 قیمت واقعی: 103,551,803 تومان\nprice 12");
+  box.set_state("disabled");
+  root.update();
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* copied;
+    bool is_latin1;
+  };
+  // Line 2 is drawn "ﻥﺎﻣﻮﺗ 103,551,803 :ﯽﻌﻗﺍﻭ ﺖﻤﯿﻗ 📌": Tk counts the pushpin
+  // as two characters, so 2.0 to 2.33 is the whole line.
+  const Case cases[] = {
+      {"first line", "1.0", "1.end", "🟡 حباب متعادل", false},
+      {"second line, drawn right end first", "2.0", "2.33", "📌 قیمت واقعی: 103,551,803 تومان",
+       false},
+      {"the number alone", "2.6", "2.17", "103,551,803", true},
+      {"the drawn left end: the last word", "2.0", "2.5", "تومان", false},
+      {"two lines and a line feed", "2.6", "3.5", "📌 قیمت واقعی: 103,551,803\nprice", false},
+      {"latin line", "3.0", "3.end", "price 12", true},
+  };
+  const std::string text = box.text_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    call({text, "tag", "remove", "sel", "1.0", "end"});
+    call({text, "tag", "add", "sel", c.from, c.to});
+    EXPECT_EQ(box.selected_text(), c.copied);
+    EXPECT_EQ(call({"selection", "get", "-type", "UTF8_STRING"}), c.copied);
+    const auto pasted =
+        tovrel::testing::convert_selection("PRIMARY", "UTF8_STRING", [&] { root.update(); });
+    EXPECT_EQ(pasted, c.copied);
+    if (c.is_latin1) {
+      EXPECT_EQ(call({"selection", "get", "-type", "STRING"}), c.copied);
+    } else {
+      EXPECT_THROW(call({"selection", "get", "-type", "STRING"}), TclError);
+      EXPECT_EQ(tovrel::testing::convert_selection("PRIMARY", "STRING", [&] { root.update(); }),
+                std::nullopt);
+    }
+
+    call({"event", "generate", text, "<<Copy>>"});
+    EXPECT_EQ(call({"clipboard", "get", "-type", "UTF8_STRING"}), c.copied);
+    EXPECT_EQ(
+        tovrel::testing::convert_selection("CLIPBOARD", "UTF8_STRING", [&] { root.update(); }),
+        c.copied);
+    if (c.is_latin1) {
+      EXPECT_EQ(call({"clipboard", "get"}), c.copied);
+    } else {
+      EXPECT_THROW(call({"clipboard", "get", "-type", "STRING"}), TclError);
+    }
+  }
+  // A copy without a selection leaves the clipboard alone.
+  call({text, "tag", "remove", "sel", "1.0", "end"});
+  call({"event", "generate", text, "<<Copy>>"});
+  EXPECT_EQ(call({"clipboard", "get", "-type", "UTF8_STRING"}), "price 12");
 }
 
 TEST_F(WidgetsTest, LabelFollowsItsVariable) {
