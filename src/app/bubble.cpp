@@ -78,7 +78,9 @@ void TovrelApp::draw_gradient_bar(double value) {
   const core::GaugeLayout gauge =
       core::layout_gauge(gradient_canvas->width(), value, current_theme == "light");
 
-  hold_bar_colors(gauge.bar_colors);
+  // Held for the canvas's life: a redraw then asks the X server for none of
+  // the 450-odd colors again.
+  gradient_canvas->hold_line_colors(gauge.bar_colors);
   if (!gauge_words_) gauge_words_ = std::make_shared<GaugeWords>(canvas);
   GaugeWords& words = *gauge_words_;
   for (std::size_t column = 0; column < gauge.bar_colors.size(); ++column) {

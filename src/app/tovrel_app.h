@@ -60,7 +60,6 @@ std::string initial_geometry(int screen_width, int screen_height);
 class TovrelApp : public kit::RootWindow {
  public:
   explicit TovrelApp(AppSettings settings = AppSettings::built_in());
-  ~TovrelApp() override;
 
   void create_widgets();
   void on_resize(const std::string& widget_path);
@@ -111,15 +110,9 @@ class TovrelApp : public kit::RootWindow {
   // Returns false, running nothing, while another read is under way.
   bool read_exclusively(const std::function<void()>& read);
   void open_maker_page();
-  // Holds one reference to each gauge bar color for the window's life, so a
-  // redraw does not ask the X server for the same colors again.
-  void hold_bar_colors(const std::vector<std::string>& colors);
-  void release_bar_colors();
 
   AppSettings settings_;
   bool is_reading_ = false;
-  struct HeldColors;
-  std::shared_ptr<HeldColors> held_colors_;
   struct GaugeWords;
   std::shared_ptr<GaugeWords> gauge_words_;  // shared_ptr: the type is complete in one file only
 };

@@ -45,18 +45,24 @@ bool put_rgba(Tcl_Interp* interp, const char* name, const unsigned char* rgba, i
 }
 
 struct HeldResources::State {
+  struct LineColor {
+    XColor* color = nullptr;
+    GC line_context = nullptr;
+    GC arrow_context = nullptr;
+  };
   Tcl_Interp* interp = nullptr;
-  Tk_Window main_window = nullptr;  // null once it is destroyed
+  Tk_Window window = nullptr;  // null once it is destroyed
   std::unordered_map<std::string, XColor*> colors;
   std::unordered_map<std::string, Tk_Font> fonts;
+  std::unordered_map<std::string, LineColor> line_colors;
 };
 
 namespace {
 
-// Tk frees its font tables with the main window, so whatever is held goes
-// first, when the window's DestroyNotify arrives (also when the user closes
-// it).
-void on_main_window_event(ClientData data, XEvent* event) {
+// Tk frees its records of the window (and, with the main window, its font
+// tables) after the DestroyNotify, so whatever is held goes then (also when
+// the user closes the window).
+void on_window_event(ClientData data, XEvent* event) {
   if (event->type != DestroyNotify) return;
   auto* held = static_cast<HeldResources*>(data);
   held->release();
@@ -64,20 +70,23 @@ void on_main_window_event(ClientData data, XEvent* event) {
 
 }  // namespace
 
-HeldResources::HeldResources(Tcl_Interp* interp) : state_(std::make_unique<State>()) {
+HeldResources::HeldResources(Tcl_Interp* interp, const std::string& path)
+    : state_(std::make_unique<State>()) {
   state_->interp = interp;
-  state_->main_window = Tk_MainWindow(interp);
-  if (state_->main_window == nullptr) {
+  Tk_Window main_window = Tk_MainWindow(interp);
+  state_->window =
+      main_window != nullptr ? Tk_NameToWindow(interp, path.c_str(), main_window) : nullptr;
+  if (state_->window == nullptr) {
     Tcl_ResetResult(interp);
     return;
   }
-  Tk_CreateEventHandler(state_->main_window, StructureNotifyMask, on_main_window_event, this);
+  Tk_CreateEventHandler(state_->window, StructureNotifyMask, on_window_event, this);
 }
 
 HeldResources::~HeldResources() { release(); }
 
 void HeldResources::hold_color(const std::string& name) {
-  Tk_Window window = state_->main_window;
+  Tk_Window window = state_->window;
   if (window == nullptr || state_->colors.contains(name)) return;
   XColor* color = Tk_GetColor(state_->interp, window, Tk_GetUid(name.c_str()));
   if (color == nullptr) {
@@ -88,7 +97,7 @@ void HeldResources::hold_color(const std::string& name) {
 }
 
 void HeldResources::hold_font(const std::string& description) {
-  Tk_Window window = state_->main_window;
+  Tk_Window window = state_->window;
   if (window == nullptr || state_->fonts.contains(description)) return;
   Tk_Font font = Tk_GetFont(state_->interp, window, description.c_str());
   if (font == nullptr) {
@@ -98,15 +107,44 @@ void HeldResources::hold_font(const std::string& description) {
   state_->fonts.emplace(description, font);
 }
 
-void HeldResources::release() {
-  if (state_->main_window != nullptr) {
-    Tk_DeleteEventHandler(state_->main_window, StructureNotifyMask, on_main_window_event, this);
-    state_->main_window = nullptr;
+void HeldResources::hold_line_color(const std::string& name) {
+  Tk_Window window = state_->window;
+  if (window == nullptr || state_->line_colors.contains(name)) return;
+  XColor* color = Tk_GetColor(state_->interp, window, Tk_GetUid(name.c_str()));
+  if (color == nullptr) {
+    Tcl_ResetResult(state_->interp);
+    return;
   }
+  // The values Tk's canvas line item gives for its contexts.
+  XGCValues values{};
+  values.foreground = color->pixel;
+  values.line_width = 1;
+  values.cap_style = CapButt;
+  values.join_style = JoinRound;
+  constexpr unsigned long mask = GCForeground | GCLineWidth | GCCapStyle | GCJoinStyle;
+  const GC line_context = Tk_GetGC(window, mask, &values);
+  values.line_width = 0;
+  const GC arrow_context = Tk_GetGC(window, mask, &values);
+  state_->line_colors.emplace(name, State::LineColor{color, line_context, arrow_context});
+}
+
+void HeldResources::release() {
+  if (state_->window == nullptr) return;  // released already, or never held anything
+  // The window's record is still whole here: its DestroyNotify comes before
+  // Tk frees it.
+  Display* display = Tk_Display(state_->window);
+  Tk_DeleteEventHandler(state_->window, StructureNotifyMask, on_window_event, this);
+  state_->window = nullptr;
   for (auto& [name, color] : state_->colors) Tk_FreeColor(color);
   state_->colors.clear();
   for (auto& [description, font] : state_->fonts) Tk_FreeFont(font);
   state_->fonts.clear();
+  for (auto& [name, held] : state_->line_colors) {
+    Tk_FreeGC(display, held.line_context);
+    Tk_FreeGC(display, held.arrow_context);
+    Tk_FreeColor(held.color);
+  }
+  state_->line_colors.clear();
 }
 
 struct SelectionServer::State {

@@ -23,13 +23,17 @@ void sync_display(Tcl_Interp* interp);
 bool put_rgba(Tcl_Interp* interp, const char* name, const unsigned char* rgba, int width,
               int height);
 
-// Colors and fonts held for a root window's life. Tk frees a color or font
-// as soon as no widget uses it, and the next use asks the X server and
-// fontconfig again: a color costs a round trip, a font a fontconfig match
-// and its glyphs loaded anew. Holding one reference keeps them cached.
+// Colors, fonts and graphics contexts held for a window's life. Tk frees a
+// color or font as soon as no widget uses it, and the next use asks the X
+// server and fontconfig again: a color costs a round trip, a font a
+// fontconfig match and its glyphs loaded anew. Holding one reference keeps
+// them cached. Everything is released when Tk destroys the window (also when
+// the user closes the main window), before Tk frees its record of it, or
+// when this object goes first.
 class HeldResources {
  public:
-  explicit HeldResources(Tcl_Interp* interp);
+  // Holds for the Tk window `path` ("." is the main window).
+  explicit HeldResources(Tcl_Interp* interp, const std::string& path = ".");
   ~HeldResources();
   HeldResources(const HeldResources&) = delete;
   HeldResources& operator=(const HeldResources&) = delete;
@@ -38,8 +42,12 @@ class HeldResources {
   void hold_color(const std::string& name);
   // Holds the font of this description; an unknown one is ignored.
   void hold_font(const std::string& description);
+  // Holds the color of this name and the two graphics contexts that a canvas
+  // line item of that color and width 1 asks Tk for (its own, and the one of
+  // line width 0 that Tk makes for arrowheads); an unknown name is ignored.
+  void hold_line_color(const std::string& name);
   // Frees everything held and holds nothing more; runs by itself when the
-  // main window is destroyed.
+  // window is destroyed.
   void release();
 
  private:

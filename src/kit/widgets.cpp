@@ -715,8 +715,15 @@ void Canvas::set_background(std::string_view color) {
   tcl_call(root().interp(), {path(), "configure", "-background", color});
 }
 
+Canvas::~Canvas() = default;
+
 int Canvas::width() const {
   return std::stoi(tcl_call(root().interp(), {"winfo", "width", path()}));
+}
+
+void Canvas::hold_line_colors(const std::vector<std::string>& colors) {
+  if (!held_) held_ = std::make_unique<detail::HeldResources>(root().interp(), path());
+  for (const std::string& color : colors) held_->hold_line_color(color);
 }
 
 }  // namespace tovrel::kit

@@ -17,8 +17,9 @@ namespace tovrel::kit {
 
 class RootWindow;
 namespace detail {
+class HeldResources;
 class SelectionServer;
-}
+}  // namespace detail
 
 // Family, size in pixels and weight. Families that are not installed fall
 // back to the closest installed one (see RootWindow::font_spec).
@@ -289,9 +290,19 @@ class Canvas : public Widget {
  public:
   using Options = CanvasOptions;
   Canvas(Widget& parent, std::string_view name, Options options);
+  ~Canvas() override;
   void set_background(std::string_view color);
   // Returns the current width in pixels as Tk reports it.
   int width() const;
+  // Keeps what line items of width 1 in these colors ask Tk for (the color,
+  // its graphics contexts) until the canvas is destroyed, so that deleting
+  // and drawing such lines again asks the X server for nothing. Everything
+  // held is released when Tk destroys the canvas (also when the user closes
+  // the window), while Tk's record of it is still whole.
+  void hold_line_colors(const std::vector<std::string>& colors);
+
+ private:
+  std::unique_ptr<detail::HeldResources> held_;
 };
 
 }  // namespace tovrel::kit

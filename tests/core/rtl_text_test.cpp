@@ -165,7 +165,9 @@ TEST(BidiCorrections, MakeNewerSymbolsNeutral) {
   ASSERT_FALSE(corrections.empty());
   for (std::size_t i = 0; i < corrections.size(); ++i) {
     EXPECT_LE(corrections[i].first, corrections[i].last);
-    if (i > 0) EXPECT_LT(corrections[i - 1].last, corrections[i].first);
+    if (i > 0) {
+      EXPECT_LT(corrections[i - 1].last, corrections[i].first);
+    }
   }
   const auto type_of = [&](char32_t c) -> std::optional<FriBidiCharType> {
     for (const auto& range : corrections) {
