@@ -33,6 +33,9 @@ const ColorTheme blue_theme = {
     .dropdown_text = {"gray10", "#DCE4EE"},
     .textbox_fill = {"#F9F9FA", "#1D1E1E"},
     .textbox_text = {"gray10", "#DCE4EE"},
+    // Dark on the light appearance, white on the dark one: it stands out
+    // from the blue and green buttons and the fields in both.
+    .focus_ring = {"#1A1A1A", "#FFFFFF"},
 };
 
 Appearance current_mode = Appearance::Dark;

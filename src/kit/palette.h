@@ -39,6 +39,7 @@ struct ColorTheme {
   ColorPair dropdown_text;
   ColorPair textbox_fill;
   ColorPair textbox_text;
+  ColorPair focus_ring;  // around (or just inside) the widget that has the keyboard focus
 };
 
 // Returns the theme of this name; only "blue" exists.

@@ -131,29 +131,39 @@ std::string RootWindow::resolve(const ColorPair& pair) const {
 }
 
 void RootWindow::show_error(std::string_view title, std::string_view message) {
+  // A box of our own rather than Tk's: Tk's X11 message box lays itself out
+  // left to right, wraps the message after it was reordered (which puts the
+  // wrapped lines of a right-to-left sentence in the wrong order) and names
+  // its button in English. This one reads right to left: the icon at the
+  // right, the message right-aligned and wrapped in logical order, and one
+  // button, "تأیید", that Return, Space or Escape also press.
+  static constexpr std::string_view box = ".message_box";
+  static constexpr std::string_view closed_variable = "::tovrel_message_box_closed";
+  const std::string box_path(box);
   if (!is_open()) return;
-  // Tk's X11 message box draws the message itself and wraps it after
-  // reordering, which would put the wrapped lines of a right-to-left
-  // sentence in the wrong order: the kit wraps the logical text first and
-  // turns Tk's wrapping off. The title goes to the window manager as it is.
-  const std::string font = font_spec(Font{"", 15, true});
-  tcl_call(interp_, {"option", "add", "*Dialog.msg.font", font, "userDefault"});
-  // The box, made of ttk widgets, takes the colors of the current appearance
-  // like the window behind it.
+  tcl_call(interp_, {"destroy", box_path});
   const ColorTheme& theme = default_color_theme();
-  const std::string button_fill = resolve(theme.button_fill);
-  const std::string button_hover = resolve(theme.button_hover);
-  const std::string button_text = resolve(theme.button_text);
-  tcl_call(interp_, {"ttk::style", "configure", ".", "-background", resolve(theme.window_fill),
-                     "-foreground", resolve(theme.label_text)});
-  tcl_call(interp_, {"ttk::style", "configure", "TButton", "-background", button_fill,
-                     "-foreground", button_text, "-bordercolor", button_fill});
-  tcl_call(interp_, {"ttk::style", "map", "TButton", "-background",
-                     std::vector<std::string>{"pressed", button_hover, "active", button_hover},
-                     "-foreground", std::vector<std::string>{"active", button_text}});
+  const std::string fill = resolve(theme.window_fill);
+  const std::string message_font = font_spec(Font{"", 15, true});
+  const std::string button_font = font_spec(Font{"", 14, true});
+
+  tcl_call(interp_, {"toplevel", box_path, "-class", "Dialog", "-background", fill});
+  tcl_call(interp_, {"wm", "withdraw", box_path});
+  tcl_call(interp_, {"wm", "title", box_path, TclWord::standard_utf8(title)});
+  tcl_call(interp_, {"wm", "resizable", box_path, 0, 0});
+  tcl_call(interp_, {"wm", "attributes", box_path, "-type", "dialog"});
+  if (tcl_call(interp_, {"winfo", "viewable", "."}) == "1") {
+    tcl_call(interp_, {"wm", "transient", box_path, "."});
+  }
+  // Closing sets the variable waited for; so does the box's destruction
+  // (with the main window, say), so that the wait always ends.
+  const std::string close_script = "set " + std::string(closed_variable) + " 1";
+  tcl_call(interp_, {"wm", "protocol", box_path, "WM_DELETE_WINDOW", close_script});
+
   const int width = std::stoi(tcl_call(interp_, {"winfo", "pixels", ".", "3i"}));
   const auto fits = [&](const std::string& line) {
-    return std::stoi(tcl_call(interp_, {"font", "measure", font, display_text(line)})) <= width;
+    return std::stoi(tcl_call(interp_, {"font", "measure", message_font, display_text(line)})) <=
+           width;
   };
   std::string wrapped;
   std::string_view rest = message;
@@ -180,16 +190,73 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
     wrapped += "\n";
     rest = rest.substr(end + 1);
   }
-  // Right-aligned like any Persian text: the box fixes -justify left, so
-  // it is changed once the box exists.
-  tcl_call(interp_, {"after", "idle", "catch {.__tk__messagebox.msg configure -justify right}"});
+
+  const std::string icon = box_path + ".icon";
+  const std::string text = box_path + ".message";
+  const std::string button = box_path + ".ok_button";
+  tcl_call(interp_,
+           {"label", icon, "-image", "::tk::icons::error", "-background", fill, "-borderwidth", 0});
+  tcl_call(interp_, {"label", text, "-text", wrapped, "-justify", "right", "-anchor", "e", "-font",
+                     message_font, "-background", fill, "-foreground", resolve(theme.label_text),
+                     "-borderwidth", 0});
+  const std::string button_fill = resolve(theme.button_fill);
+  const std::string button_hover = resolve(theme.button_hover);
+  const std::string button_text = resolve(theme.button_text);
+  tcl_call(interp_, {"button",
+                     button,
+                     "-text",
+                     display_text("تأیید"),
+                     "-font",
+                     button_font,
+                     "-command",
+                     close_script,
+                     "-background",
+                     button_fill,
+                     "-foreground",
+                     button_text,
+                     "-activebackground",
+                     button_hover,
+                     "-activeforeground",
+                     button_text,
+                     "-relief",
+                     "flat",
+                     "-borderwidth",
+                     0,
+                     "-padx",
+                     24,
+                     "-pady",
+                     4,
+                     "-cursor",
+                     "hand2",
+                     "-highlightthickness",
+                     2,
+                     "-highlightbackground",
+                     fill,
+                     "-highlightcolor",
+                     resolve(theme.focus_ring),
+                     "-takefocus",
+                     1});
+  tcl_call(interp_, {"grid", text, "-row", 0, "-column", 0, "-sticky", "e", "-padx",
+                     std::vector<std::string>{"16", "8"}, "-pady", 16});
+  tcl_call(interp_, {"grid", icon, "-row", 0, "-column", 1, "-sticky", "ne", "-padx",
+                     std::vector<std::string>{"0", "16"}, "-pady", 16});
+  tcl_call(interp_, {"grid", button, "-row", 1, "-column", 0, "-columnspan", 2, "-pady",
+                     std::vector<std::string>{"0", "12"}});
+  tcl_call(interp_, {"grid", "columnconfigure", box_path, 0, "-weight", 1});
+  // Space presses a Tk button already; Return and Escape press this one.
+  for (const char* key : {"<Return>", "<KP_Enter>", "<Escape>"}) {
+    tcl_call(interp_, {"bind", box_path, key, close_script});
+  }
+  tcl_call(interp_, {"bind", text, "<Destroy>", close_script});
+
+  set_global_var(interp_, closed_variable, "0");
+  tcl_call(interp_, {"::tk::PlaceWindow", box_path, "widget", "."});
+  tcl_call(interp_, {"::tk::SetFocusGrab", box_path, button});
+  tcl_call(interp_, {"vwait", closed_variable});
   try {
-    tcl_call(interp_, {"tk_messageBox", "-icon", "error", "-type", "ok", "-title", title,
-                       "-message", wrapped});
+    tcl_call(interp_, {"::tk::RestoreFocusGrab", box_path, button});
   } catch (const TclError&) {
-    // Closing the main window while the box waits destroys the box with it,
-    // and the box's own clean-up then fails: the user has simply left.
-    if (is_open()) throw;
+    // The main window went first, and the box with it.
   }
 }
 

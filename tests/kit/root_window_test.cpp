@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,65 @@ TEST_F(RootWindowTest, TitleGoesToTheWindowManagerUnchanged) {
   name = tovrel::testing::top_level_property(window_id, "_NET_WM_NAME");
   ASSERT_TRUE(name.has_value());
   EXPECT_EQ(name->bytes, changed);
+}
+
+// The error box, looked at while it waits for the user, then closed by a key.
+TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
+  root.set_geometry("500x400+100+100");
+  root.update();
+  const std::string head = "مشکلی در دریافت قیمت\u200cها وجود دارد";
+  const std::string detail = "قیمت retail_sekee در سند نیست";
+  for (const char* key : {"<KeyPress-Return>", "<KeyPress-space>", "<KeyPress-Escape>"}) {
+    SCOPED_TRACE(key);
+    struct Seen {
+      std::string title;
+      std::string message;
+      std::string justify;
+      std::string button;
+      std::string focus;
+      int icon_x = 0;
+      int message_x = 0;
+      std::optional<tovrel::testing::PropertyValue> name;
+    } seen;
+    bool is_stuck = false;
+    const std::string look = unique_command_name(root.interp(), "look_at_box");
+    create_command(root.interp(), look, [&](const std::vector<std::string>&) {
+      const std::string box = ".message_box";
+      seen.title = call({"wm", "title", box});
+      seen.message = call({box + ".message", "cget", "-text"});
+      seen.justify = call({box + ".message", "cget", "-justify"});
+      seen.button = call({box + ".ok_button", "cget", "-text"});
+      // Xvfb has no window manager to hand the box the input focus: the box
+      // names the widget it gives it to, and the test hands it over.
+      seen.focus = call({"focus", "-lastfor", box});
+      call({"focus", "-force", seen.focus});
+      seen.icon_x = std::stoi(call({"winfo", "rootx", box + ".icon"}));
+      seen.message_x = std::stoi(call({"winfo", "rootx", box + ".message"}));
+      seen.name = tovrel::testing::top_level_property(
+          std::stoul(call({"winfo", "id", box}), nullptr, 16), "_NET_WM_NAME");
+      call({"event", "generate", seen.focus, key});
+    });
+    const std::string unstick = unique_command_name(root.interp(), "unstick");
+    create_command(root.interp(), unstick, [&](const std::vector<std::string>&) {
+      is_stuck = true;
+      call({"set", "::tovrel_message_box_closed", "1"});
+    });
+    call({"after", 300, look});
+    const std::string guard = call({"after", 5000, unstick});
+    root.show_error("خطا", head + "\n" + detail);
+    call({"after", "cancel", guard});
+
+    EXPECT_FALSE(is_stuck);
+    EXPECT_EQ(call({"winfo", "exists", ".message_box"}), "0");
+    EXPECT_EQ(seen.title, "خطا");
+    ASSERT_TRUE(seen.name.has_value());
+    EXPECT_EQ(seen.name->bytes, "خطا");
+    EXPECT_EQ(seen.message, root.display_text(head) + "\n" + root.display_text(detail));
+    EXPECT_EQ(seen.justify, "right");
+    EXPECT_GT(seen.icon_x, seen.message_x);  // the icon at the right
+    EXPECT_EQ(seen.button, root.display_text("تأیید"));
+    EXPECT_EQ(seen.focus, ".message_box.ok_button");
+  }
 }
 
 TEST_F(RootWindowTest, GeometryAndScreen) {
