@@ -134,6 +134,12 @@ void TovrelApp::create_widgets() {
                                     .font = Font{"Arial", 12, false},
                                     .corner_radius = 10});
   dollar_entry->pack({.fill = Fill::X});
+  // Return in a price field calculates, as the calculate button does.
+  for (kit::Entry* entry : {coin_entry, gold_entry, dollar_entry}) {
+    for (const char* key : {"<KeyPress-Return>", "<KeyPress-KP_Enter>"}) {
+      entry->bind(key, [this] { calculate_bubble(); });
+    }
+  }
 
   // Action buttons.
   buttons_frame = &make<kit::Frame>(*main_frame, "buttons_frame", {.transparent = true});
@@ -158,6 +164,9 @@ void TovrelApp::create_widgets() {
                                          .hover = rates_hover,
                                          .command = [this] { fetch_prices(); }});
   get_rates_button->grid({.row = 0, .column = 1, .sticky = Sticky::Across, .padx = {5, 0}});
+  // Tab goes right to left, as the price fields do: the right-hand button
+  // first. Stacking order is Tab order; the two do not overlap.
+  calculate_button->raise();
 
   // Result.
   result_frame = &make<kit::Frame>(*main_frame, "result_frame", {.corner_radius = 12});

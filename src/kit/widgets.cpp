@@ -62,6 +62,19 @@ bool is_leave_into_child(const std::vector<std::string>& args) {
   return !args.empty() && args[0] == "NotifyInferior";
 }
 
+// Focus events that say the window itself gained or lost the keyboard focus
+// (not a child, not the pointer's window).
+bool is_own_focus_change(const std::vector<std::string>& args) {
+  return args.empty() || (args[0] != "NotifyInferior" && args[0] != "NotifyPointer");
+}
+
+// Width of the ring that shows which widget has the keyboard focus.
+constexpr int focus_ring_width = 2;
+
+// The keys that press a button or open a list.
+constexpr std::array<const char*, 3> activation_keys = {"<KeyPress-space>", "<KeyPress-Return>",
+                                                        "<KeyPress-KP_Enter>"};
+
 }  // namespace
 
 // --- Widget ---------------------------------------------------------------
@@ -104,6 +117,8 @@ void Widget::grid(const GridOptions& options) {
                             "-sticky", stickies.at(static_cast<std::size_t>(options.sticky)),
                             "-padx", pad_word(options.padx), "-pady", pad_word(options.pady)});
 }
+
+void Widget::raise() { tcl_call(root_.interp(), {"raise", path_}); }
 
 void Widget::grid_columnconfigure(int column, int weight) {
   tcl_call(root_.interp(), {"grid", "columnconfigure", path_, column, "-weight", weight});
@@ -241,8 +256,11 @@ Button::Button(Widget& parent, std::string_view name, Options options)
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
   options_.corner_radius = clamped_radius(options_.corner_radius, options_.width, options_.height);
-  tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", 0, "-width",
-                    options_.width, "-height", options_.height, "-cursor", "hand2"});
+  // The frame's highlight draws the straight edges of the focus ring; the
+  // corner images draw its rounded parts.
+  tcl_call(interp,
+           {"frame", path(), "-borderwidth", 0, "-highlightthickness", focus_ring_width, "-width",
+            options_.width, "-height", options_.height, "-cursor", "hand2", "-takefocus", 1});
   if (options_.corner_radius > 0) {
     detail::create_corner_labels(window, path());
     for (const auto& corner : detail::corner_label_paths(path())) {
@@ -266,6 +284,16 @@ Button::Button(Widget& parent, std::string_view name, Options options)
   for (const auto& window_path : event_windows()) {
     tcl_call(interp, {"bind", window_path, "<ButtonRelease-1>", "+" + release + " %X %Y"});
   }
+  const std::string press = make_command([this](const std::vector<std::string>&) { invoke(); });
+  for (const char* key : activation_keys) tcl_call(interp, {"bind", path(), key, press});
+  const std::string focus_in = make_command([this](const std::vector<std::string>& args) {
+    if (is_own_focus_change(args)) set_focused(true);
+  });
+  const std::string focus_out = make_command([this](const std::vector<std::string>& args) {
+    if (is_own_focus_change(args)) set_focused(false);
+  });
+  tcl_call(interp, {"bind", path(), "<FocusIn>", "+" + focus_in + " %d"});
+  tcl_call(interp, {"bind", path(), "<FocusOut>", "+" + focus_out + " %d"});
   apply_appearance(appearance_mode());
   window.register_themed(this);
 }
@@ -318,20 +346,31 @@ void Button::on_release(const std::vector<std::string>& pointer) {
 void Button::set_hovered(bool hovered) {
   if (hovered == hovered_) return;
   hovered_ = hovered;
-  const ColorTheme& theme = default_color_theme();
-  paint(hovered_ ? options_.hover.value_or(theme.button_hover)
-                 : options_.fill.value_or(theme.button_fill));
+  paint();
 }
 
-void Button::paint(const ColorPair& fill) {
+void Button::set_focused(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  paint();
+}
+
+void Button::paint() {
   RootWindow& window = root();
-  const std::string color = window.resolve(fill);
-  tcl_call(window.interp(), {path(), "configure", "-background", color});
+  const ColorTheme& theme = default_color_theme();
+  const std::string color = window.resolve(hovered_ ? options_.hover.value_or(theme.button_hover)
+                                                    : options_.fill.value_or(theme.button_fill));
+  const std::string ring = window.resolve(theme.focus_ring);
+  // Without the focus the highlight takes the fill's color and is not seen.
+  tcl_call(window.interp(), {path(), "configure", "-background", color, "-highlightbackground",
+                             color, "-highlightcolor", ring});
   tcl_call(window.interp(), {path() + ".text", "configure", "-background", color});
   if (options_.corner_radius > 0) {
-    detail::paint_corner_labels(window, path(),
-                                same_corners({options_.corner_radius, 0,
-                                              window.resolve(parent()->background()), "", color}));
+    const int ring_width = focused_ ? focus_ring_width : 0;
+    detail::paint_corner_labels(
+        window, path(),
+        same_corners({options_.corner_radius, ring_width, window.resolve(parent()->background()),
+                      focused_ ? ring : "", color}));
   }
 }
 
@@ -339,8 +378,7 @@ void Button::apply_appearance(Appearance) {
   const ColorTheme& theme = default_color_theme();
   tcl_call(root().interp(),
            {path() + ".text", "configure", "-foreground", root().resolve(theme.button_text)});
-  paint(hovered_ ? options_.hover.value_or(theme.button_hover)
-                 : options_.fill.value_or(theme.button_fill));
+  paint();
 }
 
 // --- ComboBox -------------------------------------------------------------
@@ -364,7 +402,7 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
   const int inset = field_border + std::max(options_.corner_radius / 2 + 2, 6);
   const int button_width = combo_button_width(options_);
   tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", field_border,
-                    "-width", options_.width, "-height", options_.height});
+                    "-width", options_.width, "-height", options_.height, "-takefocus", 1});
   tcl_call(interp,
            {"label", path() + ".value", "-borderwidth", 0, "-highlightthickness", 0, "-padx", 0,
             "-pady", 0, "-anchor", "w", "-font", window.font_spec(font_or_default(options_.font))});
@@ -411,6 +449,20 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
   }
   tcl_call(interp, {"bind", path(), "<Enter>", "+" + enter});
   tcl_call(interp, {"bind", path(), "<Leave>", "+" + leave + " %d"});
+  for (const char* key : activation_keys) tcl_call(interp, {"bind", path(), key, post});
+  tcl_call(interp, {"bind", path(), "<KeyPress-Down>", post});
+  const std::string focus_in = make_command([this](const std::vector<std::string>& args) {
+    if (!is_own_focus_change(args)) return;
+    focused_ = true;
+    paint();
+  });
+  const std::string focus_out = make_command([this](const std::vector<std::string>& args) {
+    if (!is_own_focus_change(args)) return;
+    focused_ = false;
+    paint();
+  });
+  tcl_call(interp, {"bind", path(), "<FocusIn>", "+" + focus_in + " %d"});
+  tcl_call(interp, {"bind", path(), "<FocusOut>", "+" + focus_out + " %d"});
   apply_appearance(appearance_mode());
   window.register_themed(this);
 }
@@ -471,9 +523,13 @@ void ComboBox::paint() {
   tcl_call(interp, {path() + ".button", "configure", "-background", button});
   tcl_call(interp, {path() + ".button.arrow", "configure", "-background", button, "-image",
                     detail::arrow_image(window, window.resolve(theme.button_text))});
+  // The border is the focus ring while the box has the focus: the frame's
+  // highlight on the straight edges, the corner images at the corners.
+  const std::string border = window.resolve(focused_ ? theme.focus_ring : theme.combo_border);
+  tcl_call(interp, {path(), "configure", "-highlightbackground", border, "-highlightcolor",
+                    window.resolve(theme.focus_ring)});
   if (options_.corner_radius > 0) {
     const std::string outside = window.resolve(parent()->background());
-    const std::string border = window.resolve(theme.combo_border);
     const detail::CornerLook left{options_.corner_radius, field_border, outside, border, fill};
     const detail::CornerLook right{options_.corner_radius, field_border, outside, border, button};
     detail::paint_corner_labels(window, path(), {left, right, left, right});
@@ -485,9 +541,7 @@ void ComboBox::apply_appearance(Appearance) {
   Tcl_Interp* interp = window.interp();
   const ColorTheme& theme = default_color_theme();
   const std::string fill = window.resolve(theme.combo_fill);
-  const std::string border = window.resolve(theme.combo_border);
-  tcl_call(interp, {path(), "configure", "-background", fill, "-highlightbackground", border,
-                    "-highlightcolor", border});
+  tcl_call(interp, {path(), "configure", "-background", fill});
   tcl_call(interp, {path() + ".value", "configure", "-background", fill, "-foreground",
                     window.resolve(theme.combo_text)});
   tcl_call(interp, {menu_path(), "configure", "-background", window.resolve(theme.dropdown_fill),
@@ -539,6 +593,8 @@ Entry::Entry(Widget& parent, std::string_view name, Options options)
 }
 
 std::string Entry::input_path() const { return path() + ".input"; }
+
+std::vector<std::string> Entry::event_windows() const { return {path(), input_path()}; }
 
 void Entry::apply_appearance(Appearance) {
   RootWindow& window = root();

@@ -76,6 +76,9 @@ class Widget {
 
   // Calls `handler` for `event` (such as "<Button-1>") anywhere on the widget.
   void bind(std::string_view event, std::function<void()> handler);
+  // Puts the widget above its siblings: last in the stacking order, which is
+  // also the order in which Tab reaches them.
+  void raise();
 
   // The fill that a transparent child shows: the widget's own, or its parent's.
   virtual ColorPair background() const;
@@ -151,6 +154,8 @@ struct ButtonOptions {
   std::function<void()> command;
 };
 
+// A rounded button. It takes the keyboard focus with Tab, shows a ring just
+// inside its edge while it has it, and Space or Return press it.
 class Button : public Widget {
  public:
   using Options = ButtonOptions;
@@ -160,6 +165,7 @@ class Button : public Widget {
   // Runs the command as a click would.
   void invoke();
   bool is_hovered() const { return hovered_; }
+  bool has_focus_ring() const { return focused_; }
   void apply_appearance(Appearance mode) override;
 
  protected:
@@ -167,11 +173,13 @@ class Button : public Widget {
 
  private:
   void set_hovered(bool hovered);
+  void set_focused(bool focused);
   std::string font_for_text() const;
-  void paint(const ColorPair& fill);
+  void paint();
   void on_release(const std::vector<std::string>& pointer);
   Options options_;
   bool hovered_ = false;
+  bool focused_ = false;
 };
 
 struct ComboBoxOptions {
@@ -188,7 +196,10 @@ struct ComboBoxOptions {
   std::function<void(const std::string&)> command;
 };
 
-// A read-only combo box: the value changes only by a pick or by set().
+// A read-only combo box: the value changes only by a pick or by set(). It
+// takes the keyboard focus with Tab, shows a ring for its border while it has
+// it, and Space, Return or Down open its list (where the arrow keys and
+// Return pick).
 class ComboBox : public Widget {
  public:
   using Options = ComboBoxOptions;
@@ -210,6 +221,7 @@ class ComboBox : public Widget {
   Options options_;
   std::string value_;
   bool hovered_ = false;
+  bool focused_ = false;
   std::vector<std::string> spacers_;  // blank photo images that right-align the list
 };
 
@@ -229,6 +241,10 @@ class Entry : public Widget {
   // Tk path of the plain entry inside, where the user types.
   std::string input_path() const;
   void apply_appearance(Appearance mode) override;
+
+ protected:
+  // The field and the entry inside, which has the keys while the user types.
+  std::vector<std::string> event_windows() const override;
 
  private:
   Options options_;

@@ -117,6 +117,41 @@ TEST_F(AppTest, ResultBoxIgnoresTyping) {
   EXPECT_EQ(call({text_path, "get", "1.0", "end-1c"}), "");
 }
 
+TEST_F(AppTest, TabGoesRightToLeftAndKeysPressWhatHasTheFocus) {
+  all_mirrors(closed_reply());
+  start();
+  const std::vector<std::string> expected = {
+      app->theme_button->path(),     app->coin_type->path(),          app->coin_entry->input_path(),
+      app->gold_entry->input_path(), app->dollar_entry->input_path(), app->get_rates_button->path(),
+      app->calculate_button->path()};
+  std::vector<std::string> order;
+  std::string window = expected.front();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    order.push_back(window);
+    window = call({"tk_focusNext", window});
+  }
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(window, expected.front());  // and round again
+
+  // Return in a price field calculates.
+  type_prices("4,000", "110,000", "110,000,000");
+  for (kit::Entry* entry : {app->coin_entry, app->gold_entry, app->dollar_entry}) {
+    app->result_label->set_state("normal");
+    app->result_label->delete_text("1.0", "end");
+    app->result_label->set_state("disabled");
+    call({"focus", "-force", entry->input_path()});
+    call({"event", "generate", entry->input_path(), "<KeyPress-Return>"});
+    EXPECT_EQ(app->result_label->get().rfind("🟡", 0), 0U) << entry->path();
+  }
+  // Space on the focused get-rates button reads the prices.
+  messages.clear();
+  server.clear_log();
+  call({"focus", "-force", app->get_rates_button->path()});
+  call({"event", "generate", app->get_rates_button->path(), "<KeyPress-space>"});
+  EXPECT_EQ(mirrors_asked().size(), 5U);
+  EXPECT_EQ(messages, (std::vector<Message>{{"خطا", connection_message}}));
+}
+
 TEST_F(AppTest, OnlyALeftClickOnTheCreditLineOpensTheMakersPage) {
   all_mirrors(closed_reply());
   start();

@@ -16,6 +16,13 @@ namespace {
 const std::vector<std::string> coins = {"سکه امامی", "سکه بهار آزادی", "نیم سکه", "ربع سکه",
                                         "سکه گرمی"};
 
+std::vector<int> pixel(Tcl_Interp* tcl, const std::string& image, int x, int y) {
+  std::istringstream values(tcl_call(tcl, {image, "get", x, y}));
+  std::vector<int> rgb(3);
+  values >> rgb[0] >> rgb[1] >> rgb[2];
+  return rgb;
+}
+
 class WidgetsTest : public ::testing::Test {
  protected:
   WidgetsTest() { set_appearance_mode(Appearance::Dark); }
@@ -223,11 +230,71 @@ TEST_F(WidgetsTest, ButtonClicksOnlyWhenReleasedOverIt) {
   EXPECT_EQ(clicks, 2);
 }
 
-std::vector<int> pixel(Tcl_Interp* tcl, const std::string& image, int x, int y) {
-  std::istringstream values(tcl_call(tcl, {image, "get", x, y}));
-  std::vector<int> rgb(3);
-  values >> rgb[0] >> rgb[1] >> rgb[2];
-  return rgb;
+TEST_F(WidgetsTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
+  int clicks = 0;
+  auto& first = root.make<Button>(root, "first_button", {.text = "x"});
+  auto& theme_button = root.make<Button>(
+      root, "theme_button",
+      {.text = "🌙", .width = 38, .height = 38, .corner_radius = 19, .command = [&] { ++clicks; }});
+  first.pack();
+  theme_button.pack();
+  root.update();
+  EXPECT_EQ(call({"tk_focusNext", first.path()}), theme_button.path());
+  const std::string corner = theme_button.path() + ".corner_nw";
+  const std::string calm_image = call({corner, "cget", "-image"});
+
+  for (const Appearance mode : {Appearance::Dark, Appearance::Light}) {
+    SCOPED_TRACE(mode == Appearance::Dark ? "dark" : "light");
+    set_appearance_mode(mode);
+    const std::string ring = default_color_theme().focus_ring.for_mode(mode);
+    call({"focus", "-force", theme_button.path()});
+    root.update();
+    EXPECT_TRUE(theme_button.has_focus_ring());
+    EXPECT_EQ(call({theme_button.path(), "cget", "-highlightcolor"}), ring);
+    // Pixel (18, 0) of the north-west corner lies on the circle's edge, in
+    // the ring: nearly all ring color.
+    const std::vector<int> expected =
+        mode == Appearance::Dark ? std::vector<int>{253, 253, 253} : std::vector<int>{28, 28, 28};
+    const auto edge = pixel(root.interp(), call({corner, "cget", "-image"}), 18, 0);
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+      EXPECT_NEAR(edge[channel], expected[channel], 3);
+    }
+    const int before = clicks;
+    call({"event", "generate", theme_button.path(), "<KeyPress-space>"});
+    call({"event", "generate", theme_button.path(), "<KeyPress-Return>"});
+    EXPECT_EQ(clicks, before + 2);
+
+    call({"focus", "-force", first.path()});
+    root.update();
+    EXPECT_FALSE(theme_button.has_focus_ring());
+  }
+  set_appearance_mode(Appearance::Dark);
+  EXPECT_EQ(call({corner, "cget", "-image"}), calm_image);
+}
+
+TEST_F(WidgetsTest, ComboBoxOpensItsListFromTheKeyboard) {
+  std::vector<std::string> picked;
+  auto& combo = root.make<ComboBox>(
+      root, "coin_type",
+      {.values = coins, .command = [&](const std::string& value) { picked.push_back(value); }});
+  combo.set(coins[2]);
+  combo.pack();
+  root.update();
+  call({"focus", "-force", combo.path()});
+  root.update();
+  EXPECT_EQ(call({combo.path(), "cget", "-highlightbackground"}),
+            default_color_theme().focus_ring.dark);
+
+  call({"event", "generate", combo.path(), "<KeyPress-Return>"});
+  root.update();
+  EXPECT_EQ(call({"winfo", "ismapped", combo.menu_path()}), "1");
+  // In the list: Down to its first entry, Return to pick it.
+  call({"event", "generate", combo.menu_path(), "<KeyPress-Down>"});
+  call({"event", "generate", combo.menu_path(), "<KeyPress-Return>"});
+  root.update();
+  EXPECT_EQ(picked, std::vector<std::string>{coins[0]});
+  EXPECT_EQ(combo.get(), coins[0]);
+  EXPECT_EQ(call({"winfo", "ismapped", combo.menu_path()}), "0");
 }
 
 TEST_F(WidgetsTest, RoundButtonHasAntiAliasedEdge) {
