@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "support/x_client.h"
 
 namespace tovrel::testing {
 namespace {
@@ -26,6 +27,12 @@ TEST_F(AppTest, OpensTitledSizedAndPlacedOnAFullHdScreen) {
   all_mirrors(closed_reply());
   start();
   EXPECT_EQ(call({"wm", "title", "."}), "🪙 محاسبه حباب سکه - Kestanor");
+  // What window managers, taskbars and switchers read: valid UTF-8.
+  const auto name =
+      top_level_property(std::stoul(call({"winfo", "id", "."}), nullptr, 16), "_NET_WM_NAME");
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(name->type, "UTF8_STRING");
+  EXPECT_EQ(name->bytes, "🪙 محاسبه حباب سکه - Kestanor");
   EXPECT_EQ(call({"wm", "minsize", "."}), "500 700");
   EXPECT_EQ(app->geometry(), "500x770+710+110");
   EXPECT_EQ(call({"tk", "appname"}), "tovrel");
