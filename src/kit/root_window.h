@@ -46,6 +46,8 @@ class RootWindow : public Widget {
     return made;
   }
 
+  // Sets the title that window managers show (and read from _NET_WM_NAME
+  // as UTF-8); they order and shape it themselves.
   void set_title(std::string_view title);
   void set_minsize(int width, int height);
   void set_geometry(std::string_view geometry);
@@ -73,7 +75,8 @@ class RootWindow : public Widget {
   void mainloop();
 
   // Returns `logical` as it must be handed to Tk to read right: reordered
-  // and shaped line by line on X11, unchanged where Tk does it itself.
+  // and shaped line by line on X11 (a line holding a right-to-left letter
+  // right to left), non-joiners dropped; unchanged where Tk does it itself.
   std::string display_text(std::string_view logical) const;
   bool needs_visual_order() const { return needs_visual_order_; }
 
@@ -86,7 +89,9 @@ class RootWindow : public Widget {
   // Returns the installed family used for `family`.
   std::string resolve_family(std::string_view family) const;
 
-  // Shows Tk's modal error message box; returns when it is closed.
+  // Shows a modal error message box laid out right to left, with one button
+  // ("تأیید", also pressed by Return, Space or Escape); returns when it is
+  // closed, or when the window is.
   void show_error(std::string_view title, std::string_view message);
 
   ColorPair background() const override;
