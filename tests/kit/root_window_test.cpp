@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/tcl_call.h"
@@ -86,6 +88,13 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
     const std::string look = unique_command_name(root.interp(), "look_at_box");
     create_command(root.interp(), look, [&](const std::vector<std::string>&) {
       const std::string box = ".message_box";
+      // A slow machine (or a sanitizer build) may come here before the box
+      // is shown and has named its focus: wait for that, a while at most.
+      for (int i = 0; i < 200 && call({"focus", "-lastfor", box}) != box + ".ok_button"; ++i) {
+        root.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      root.update();
       seen.title = call({"wm", "title", box});
       seen.message = call({box + ".message", "cget", "-text"});
       seen.justify = call({box + ".message", "cget", "-justify"});
