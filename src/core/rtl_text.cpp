@@ -35,6 +35,7 @@ FriBidiCharType corrected_type(char32_t c, FriBidiCharType type) {
 
 // Buffers of one line, reused from line to line.
 struct LineBuffers {
+  std::vector<FriBidiChar> logical;
   std::vector<FriBidiChar> shaped;
   std::vector<FriBidiChar> shaped_logical;  // shaped, before reordering
   std::vector<FriBidiCharType> types;
@@ -50,8 +51,10 @@ struct LineBuffers {
 bool append_visual_line(VisualText& layout, std::size_t begin, std::size_t end,
                         NonJoiners non_joiners, LineBuffers& buffers) {
   const auto length = static_cast<FriBidiStrIndex>(end - begin);
-  const FriBidiChar* logical = reinterpret_cast<const FriBidiChar*>(layout.logical.data()) + begin;
-  static_assert(sizeof(FriBidiChar) == sizeof(char32_t));
+  // FriBidi's characters are of another type than char32_t: copied, not cast.
+  buffers.logical.assign(layout.logical.begin() + static_cast<std::ptrdiff_t>(begin),
+                         layout.logical.begin() + static_cast<std::ptrdiff_t>(end));
+  const FriBidiChar* logical = buffers.logical.data();
 
   buffers.types.resize(end - begin);
   fribidi_get_bidi_types(logical, length, buffers.types.data());
