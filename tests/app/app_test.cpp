@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
-#include "support/x_client.h"
+#include "support/x_input.h"
 
 namespace tovrel::testing {
 namespace {

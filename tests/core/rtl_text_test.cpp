@@ -142,8 +142,8 @@ constexpr WindowText window_texts[] = {
      "\uFE95\uFE8E\uFE92\uFEB3\uFE8E\uFEA4\uFEE3 \uFEAD\uFEA9 \uFE8E\uFEC4\uFEA7"},
     {"calculation failure", "float division by zero", "float division by zero"},
     {"message box button", "تأیید", "\uFEAA\uFBFF\uFBFE\uFE84\uFE97"},
-    {"unreadable price", "قیمت retail_nim خوانا نیست: «1,234.0»",
-     "\u00AB1,234.0\u00BB :\uFE96\uFEB4\uFBFF\uFEE7 \uFE8E\uFEE7\uFE8D\uFEEE\uFEA7 retail_nim \uFE96\uFEE4\uFBFF\uFED7"},
+    {"unreadable price", "قیمت retail_nim خوانا نیست: \"1,234.0\"",
+     "\"1,234.0\" :\uFE96\uFEB4\uFBFF\uFEE7 \uFE8E\uFEE7\uFE8D\uFEEE\uFEA7 retail_nim \uFE96\uFEE4\uFBFF\uFED7"},
 };
 
 TEST(VisualOrder, EveryTextOfTheWindowReadsRightToLeft) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kit/tcl_call.h"
-#include "support/x_client.h"
+#include "support/x_input.h"
 
 namespace tovrel::kit {
 namespace {

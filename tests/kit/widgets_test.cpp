@@ -8,7 +8,7 @@
 
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
-#include "support/x_client.h"
+#include "support/x_input.h"
 
 namespace tovrel::kit {
 namespace {

@@ -47,6 +47,27 @@ std::vector<Window> windows_of_class(Display* display, const std::string& window
   return found;
 }
 
+std::optional<PropertyValue> read_property(Display* display, Window window, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1L << 20, False, AnyPropertyType, &type,
+                         &format, &items, &remaining, &data) != Success ||
+      type == 0) {
+    if (data != nullptr) XFree(data);
+    return std::nullopt;
+  }
+  PropertyValue value;
+  char* type_name = XGetAtomName(display, type);
+  value.type = type_name != nullptr ? type_name : "";
+  if (type_name != nullptr) XFree(type_name);
+  if (format == 8 && data != nullptr) value.bytes.assign(reinterpret_cast<char*>(data), items);
+  if (data != nullptr) XFree(data);
+  return value;
+}
+
 }  // namespace
 
 void click_at(int x, int y, int count) {
@@ -92,6 +113,47 @@ bool wait_for_window(const std::string& window_class, std::chrono::milliseconds 
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+std::optional<PropertyValue> top_level_property(unsigned long window, const char* name) {
+  const DisplayHandle display = open_display();
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int child_count = 0;
+  if (XQueryTree(display.get(), window, &root, &parent, &children, &child_count) == 0) {
+    return std::nullopt;
+  }
+  if (children != nullptr) XFree(children);
+  return read_property(display.get(), parent, XInternAtom(display.get(), name, False));
+}
+
+std::optional<std::string> convert_selection(const char* selection, const char* target,
+                                             const std::function<void()>& serve) {
+  const DisplayHandle display = open_display();
+  const Window window =
+      XCreateSimpleWindow(display.get(), DefaultRootWindow(display.get()), 0, 0, 1, 1, 0, 0, 0);
+  const Atom property = XInternAtom(display.get(), "TOVREL_TEST_PASTE", False);
+  serve();  // the owner's claim may still wait in its output buffer
+  XConvertSelection(display.get(), XInternAtom(display.get(), selection, False),
+                    XInternAtom(display.get(), target, False), property, window, CurrentTime);
+  XFlush(display.get());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::optional<std::string> received;
+  while (std::chrono::steady_clock::now() < deadline) {
+    serve();
+    XEvent event;
+    if (XCheckTypedWindowEvent(display.get(), window, SelectionNotify, &event)) {
+      if (event.xselection.property != None) {
+        const auto value = read_property(display.get(), window, property);
+        if (value) received = value->bytes;
+      }
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  XDestroyWindow(display.get(), window);
+  return received;
 }
 
 }  // namespace tovrel::testing
