@@ -37,7 +37,8 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # Debian's makensis writes 32-bit installers unless told otherwise; a 64-bit
 # one installs into the 64-bit Program Files and registry view.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-set(CPACK_NSIS_PACKAGE_NAME "Tovrel ${PROJECT_VERSION}")
+set(CPACK_NSIS_PACKAGE_NAME "Tovrel")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Tovrel")
 set(CPACK_NSIS_DISPLAY_NAME "Tovrel")
 set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/assets/Tovrel.ico")
 set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/assets/Tovrel.ico")

@@ -39,7 +39,7 @@ unix_path() { "${wine_run[@]}" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 program_files=$(unix_path 'C:\Program Files')
 installed="$program_files/Tovrel"
 drive_c=$(dirname "$program_files")
-start_menu_links() { find "$drive_c" -path '*Start Menu*' -name 'Tovrel.lnk' 2>/dev/null; }
+start_menu_links() { find "$drive_c/" -path '*Start Menu*' -name 'Tovrel.lnk' 2>/dev/null; }
 
 # A run that failed half-way may have left an installation.
 if [ -e "$installed/Uninstall.exe" ]; then
