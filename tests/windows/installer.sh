@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the NSIS installer and uses it as a Windows user would, under Wine:
+# Builds the NSIS installer and the zip, checks the zip's tree, and uses the
+# installer as a Windows user would, under Wine:
 # a silent install into Program Files with a Start-menu entry, the installed
 # program started until its window shows, then a silent uninstall that
 # leaves nothing behind.
@@ -27,8 +28,17 @@ fail() {
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-"$cpack" --config "$config" -G NSIS -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
+"$cpack" --config "$config" -G "NSIS;ZIP" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack"; }
+zip=$(find "$scratch" -maxdepth 1 -name 'Tovrel-*-win64.zip' | head -n 1)
+[ -n "$zip" ] || fail "no Tovrel-*-win64.zip in $scratch"
+listing=$("$(dirname "$cpack")/cmake" -E tar tf "$zip")
+top=$(basename "$zip" .zip)
+for file in bin/tovrel.exe bin/tcl86.dll bin/tk86.dll bin/zlib1.dll bin/Tovrel.ico \
+  lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl; do
+  grep -qx "$top/$file" <<<"$listing" || fail "not in the zip: $top/$file"
+done
+echo "zip: $(basename "$zip"), $(stat -c %s "$zip") bytes"
 installer=$(find "$scratch" -maxdepth 1 -name 'Tovrel-*-win64.exe' | head -n 1)
 [ -n "$installer" ] || fail "no Tovrel-*-win64.exe in $scratch"
 echo "installer: $(basename "$installer"), $(stat -c %s "$installer") bytes"
