@@ -27,13 +27,15 @@ class RootWindowTest : public ::testing::Test {
 
 TEST_F(RootWindowTest, RegistersAsTovrel) {
   EXPECT_EQ(call({"tk", "appname"}).rfind("tovrel", 0), 0U);
+  EXPECT_EQ(call({"winfo", "class", "."}), "Tovrel");
+  // Tk on Windows has no "send", so no registry of names either.
+  if (call({"tk", "windowingsystem"}) != "x11") return;
   const std::string interps = call({"winfo", "interps"});
   EXPECT_NE(interps.find(call({"tk", "appname"})), std::string::npos);
-  EXPECT_EQ(call({"winfo", "class", "."}), "Tovrel");
 }
 
 TEST_F(RootWindowTest, ShapesPersianForX11Only) {
-  ASSERT_EQ(call({"tk", "windowingsystem"}), "x11");
+  if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 only";
   EXPECT_TRUE(root.needs_visual_order());
   const std::string logical = "محاسبه حباب";
   EXPECT_NE(root.display_text(logical), logical);
@@ -270,6 +272,8 @@ TEST_F(IconTest, ReadsPngAndBmpEntriesAndRejectsTheRest) {
   EXPECT_EQ(call({"image", "names"}).find("image"), std::string::npos);
 }
 
+#ifndef _WIN32
+// Windows always has its desktop.
 TEST(RootWindowStart, FailsWithDisplayErrorWithoutDisplay) {
   const char* saved = std::getenv("DISPLAY");
   const std::string display = saved != nullptr ? saved : "";
@@ -284,6 +288,7 @@ TEST(RootWindowStart, FailsWithDisplayErrorWithoutDisplay) {
   }
   setenv("DISPLAY", display.c_str(), 1);
 }
+#endif
 
 TEST(RootWindowStart, OneAfterAnotherInOneProcess) {
   for (int i = 0; i < 3; ++i) {
