@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "kit/tcl_call.h"
+#ifndef _WIN32
 #include "support/x_input.h"
+#endif
 
 namespace tovrel::kit {
 namespace {
@@ -47,6 +49,7 @@ TEST_F(RootWindowTest, ShapesPersianForX11Only) {
   EXPECT_EQ(call({label.path(), "cget", "-text"}), root.display_text(logical));
 }
 
+#ifndef _WIN32  // read back through a second X client
 TEST_F(RootWindowTest, TitleGoesToTheWindowManagerUnchanged) {
   const std::string title = "🪙 محاسبه حباب سکه - Kestanor";
   root.set_title(title);
@@ -133,6 +136,7 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
     EXPECT_EQ(seen.focus, ".message_box.ok_button");
   }
 }
+#endif
 
 TEST_F(RootWindowTest, GeometryAndScreen) {
   root.set_minsize(500, 700);
