@@ -277,6 +277,9 @@ TEST_F(WidgetsTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
 }
 
 TEST_F(WidgetsTest, ComboBoxOpensItsListFromTheKeyboard) {
+  // A posted menu on Windows is the system's own, with a modal loop of its
+  // own that Tk's events do not reach.
+  if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 menus only";
   std::vector<std::string> picked;
   auto& combo = root.make<ComboBox>(
       root, "coin_type",
