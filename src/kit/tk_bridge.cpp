@@ -128,6 +128,18 @@ void HeldResources::hold_line_color(const std::string& name) {
   state_->line_colors.emplace(name, State::LineColor{color, line_context, arrow_context});
 }
 
+void HeldResources::hold_line_colors(const std::vector<std::string>& names) {
+  if (state_->window == nullptr) return;
+  std::vector<std::string> missing;
+  for (const std::string& name : names) {
+    if (!state_->line_colors.contains(name)) missing.push_back(name);
+  }
+  std::sort(missing.begin(), missing.end());
+  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+  prefetch_colors(state_->interp, Tk_PathName(state_->window), missing);
+  for (const std::string& name : names) hold_line_color(name);
+}
+
 void HeldResources::release() {
   if (state_->window == nullptr) return;  // released already, or never held anything
   // The window's record is still whole here: its DestroyNotify comes before
