@@ -436,13 +436,27 @@ std::string report(const Settings& settings) {
                mib(stack.kib - tk_kib)));
     }
     w("");
+    const auto curl = std::find_if(stacks.begin(), stacks.end(), [](const Stack& stack) {
+      return stack.name == "https_stack_curl_openssl";
+    });
+    if (curl != stacks.end() && stacks.front().name == "https_stack_tk") {
+      const double without_kib = program_kib - (curl->kib - tk_kib);
+      w(
+          format("Peak RSS at the first result less what loading libcurl and its dependencies adds "
+                 "to Tk alone: %.1f MiB, %.2fx the floor (measured: %.1f MiB, %.2fx). The TLS "
+                 "session, the trust store and the reads' buffers come on top of that load cost.",
+                 mib(without_kib), without_kib / floor_kib, mib(program_kib), rss_ratio));
+      w("");
+    }
     w("libcurl stays: it is the one client the Linux and the Windows builds share (Windows builds "
       "it with Schannel), and every guarantee the tests check (HTTPS-only redirects, TLS "
       "verified against the system store, per-wait and overall time-outs, body caps) is written "
-      "against it. Its GnuTLS build weighs the same at load and more once it reads (it parses "
-      "the whole CA directory); a header-only client on OpenSSL saves little at load and would "
-      "be a second client for Windows. Only OpenSSL alone is markedly lighter, and a client "
-      "written by hand on it is ruled out.");
+      "against it. Its GnuTLS build and a client on OpenSSL from Debian (cpp-httplib, which "
+      "would be a second client beside Windows' libcurl) weigh about the same at load; only "
+      "OpenSSL alone is markedly lighter, and a client written by hand on it is ruled out. "
+      "Debian's libcurl on OpenSSL brings its whole dependency set (GnuTLS, Kerberos, LDAP, "
+      "RTMP, SSH, HTTP/2, ...) whatever the program uses; that set, not the program, is what "
+      "the peak RSS above 2.0x the floor is made of.");
     w("");
   }
   w("## Micro-benchmarks (Google Benchmark)");

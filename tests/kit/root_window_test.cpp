@@ -133,6 +133,19 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
   }
 }
 
+// Input contexts cost two round trips per window at its first event; Tk's
+// input methods are off until the event loop runs, and on from then.
+TEST_F(RootWindowTest, InputMethodsWaitForTheEventLoop) {
+  EXPECT_EQ(call({"tk", "useinputmethods"}), "0");
+  call({"update"});
+  EXPECT_EQ(call({"tk", "useinputmethods"}), "0");
+  call({"after", "idle", "set ::seen_in_loop [tk useinputmethods]; destroy ."});
+  root.mainloop();
+  const char* seen = Tcl_GetVar(root.interp(), "seen_in_loop", TCL_GLOBAL_ONLY);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_STREQ(seen, "1");
+}
+
 TEST_F(RootWindowTest, GeometryAndScreen) {
   root.set_minsize(500, 700);
   root.set_geometry("500x770+710+110");
