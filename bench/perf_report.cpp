@@ -455,8 +455,7 @@ std::string report(const Settings& settings) {
       "would be a second client beside Windows' libcurl) weigh about the same at load; only "
       "OpenSSL alone is markedly lighter, and a client written by hand on it is ruled out. "
       "Debian's libcurl on OpenSSL brings its whole dependency set (GnuTLS, Kerberos, LDAP, "
-      "RTMP, SSH, HTTP/2, ...) whatever the program uses; that set, not the program, is what "
-      "the peak RSS above 2.0x the floor is made of.");
+      "RTMP, SSH, HTTP/2, ...) whatever the program uses.");
     w("");
   }
   w("## Micro-benchmarks (Google Benchmark)");
