@@ -36,6 +36,10 @@ void prefetch_colors(Tcl_Interp* interp, const std::string& path,
 // Answers an XAllocColor call (Display*, Colormap, XColor*) from a reply
 // asked for in a batch; returns false when none is kept for that color.
 bool take_prefetched_color(void* display, unsigned long colormap, void* color);
+// Drops the replies kept for this Display*: once its main window is gone the
+// connection may close, and another one at the same address must not be
+// answered with colors the server counts for this one.
+void forget_prefetched_colors(void* display);
 
 // Colors, fonts and graphics contexts held for a window's life. Tk frees a
 // color or font as soon as no widget uses it, and the next use asks the X

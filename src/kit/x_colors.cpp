@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -32,6 +33,12 @@ using ColorKey = std::tuple<Display*, Colormap, unsigned short, unsigned short, 
 std::map<ColorKey, std::vector<XColor>>& kept_replies() {
   static std::map<ColorKey, std::vector<XColor>> replies;
   return replies;
+}
+
+// Tk runs on one thread, but any thread of the process may call XAllocColor.
+std::mutex& replies_mutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 int count_bits(unsigned long mask) {
@@ -49,6 +56,7 @@ void ask_in_one_batch(Display* display, Colormap colormap, const std::vector<XCo
     cookies.push_back(xcb_alloc_color(connection, static_cast<xcb_colormap_t>(colormap), color.red,
                                       color.green, color.blue));
   }
+  const std::lock_guard lock(replies_mutex());
   auto& replies = kept_replies();
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     xcb_generic_error_t* error = nullptr;
@@ -71,6 +79,7 @@ void ask_in_one_batch(Display* display, Colormap colormap, const std::vector<XCo
 bool take_prefetched_color(void* x_display, unsigned long colormap, void* x_color) {
   auto* display = static_cast<Display*>(x_display);
   auto* color = static_cast<XColor*>(x_color);
+  const std::lock_guard lock(replies_mutex());
   auto& replies = kept_replies();
   if (replies.empty()) return false;
   const auto found = replies.find({display, colormap, color->red, color->green, color->blue});
@@ -83,6 +92,12 @@ bool take_prefetched_color(void* x_display, unsigned long colormap, void* x_colo
   color->green = answer.green;
   color->blue = answer.blue;
   return true;
+}
+
+void forget_prefetched_colors(void* x_display) {
+  const std::lock_guard lock(replies_mutex());
+  auto& replies = kept_replies();
+  std::erase_if(replies, [&](const auto& entry) { return std::get<0>(entry.first) == x_display; });
 }
 
 void prefetch_photo_ramp(Tcl_Interp* interp) {
@@ -157,6 +172,7 @@ extern "C" __attribute__((weak)) Status XAllocColor(Display* display, Colormap c
 // Tk on Windows keeps its colors without a server.
 namespace tovrel::kit::detail {
 bool take_prefetched_color(void*, unsigned long, void*) { return false; }
+void forget_prefetched_colors(void*) {}
 void prefetch_photo_ramp(Tcl_Interp*) {}
 void prefetch_colors(Tcl_Interp*, const std::string&, const std::vector<std::string>&) {}
 }  // namespace tovrel::kit::detail
