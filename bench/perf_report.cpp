@@ -309,6 +309,9 @@ std::string report(const Settings& settings) {
   }
 
   const double time_ratio = program_ms / floor_ms;
+  // On a loaded machine a few slow runs move a mean; the medians' ratio is
+  // shown too, and the target counts as met only when both are.
+  const double median_ratio = program.median / floor.median;
   const double rss_ratio = program_kib / floor_kib;
   const double redraw = window_ms("redraw_ms");
   const double switch_ms = window_ms("switch_ms");
@@ -346,9 +349,9 @@ std::string report(const Settings& settings) {
       floor_ms, floor.stddev * 1000, floor.median * 1000));
   w(
       format("| Start to first result (`bench/start_to_result`) | <= 2.0x floor | "
-             "%.1f ms ± %.1f (median %.1f) | %.2fx | %s |",
-             program_ms, program.stddev * 1000, program.median * 1000, time_ratio,
-             verdict(time_ratio <= 2.0)));
+             "%.1f ms ± %.1f (median %.1f) | %.2fx (medians %.2fx) | %s |",
+             program_ms, program.stddev * 1000, program.median * 1000, time_ratio, median_ratio,
+             verdict(time_ratio <= 2.0 && median_ratio <= 2.0)));
   w(format("| Peak RSS, floor | reference | %.1f MiB | 1.00 | |", mib(floor_kib)));
   w(format("| Peak RSS at the first result | <= 2.0x floor | %.1f MiB | %.2fx | %s |",
            mib(program_kib), rss_ratio, verdict(rss_ratio <= 2.0)));
