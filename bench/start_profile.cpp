@@ -30,6 +30,7 @@
 
 #include "app/tovrel_app.h"
 #include "kit/palette.h"
+#include "kit/tk_bridge.h"
 
 namespace {
 
@@ -185,8 +186,16 @@ TOVREL_PASS_ON(void, XftDrawGlyphs, Fonts,
                (draw, color, font, x, y, glyphs, count))
 TOVREL_PASS_ON(void, XftFontClose, Fonts, (void* display, void* font), (display, font))
 
-TOVREL_PASS_ON(int, XAllocColor, Colors, (void* display, unsigned long colormap, void* color),
-               (display, colormap, color))
+// The kit answers most of Tk's XAllocColor calls from colors it asked for
+// in one batch; the rest go to libX11. The batch's wait is its replies'.
+extern "C" int XAllocColor(void* display, unsigned long colormap, void* color) {
+  static auto* const real_function = real<int(void*, unsigned long, void*)>("XAllocColor");
+  const Measured measured(Colors);
+  if (tovrel::kit::detail::take_prefetched_color(display, colormap, color)) return 1;
+  return real_function(display, colormap, color);
+}
+TOVREL_PASS_ON(void*, xcb_alloc_color_reply, Colors,
+               (void* connection, unsigned sequence, void* error), (connection, sequence, error))
 TOVREL_PASS_ON(int, XAllocNamedColor, Colors,
                (void* display, unsigned long colormap, const char* name, void* screen, void* exact),
                (display, colormap, name, screen, exact))

@@ -35,8 +35,16 @@ RootWindow::RootWindow() : Widget(*this, nullptr, ""), corners_(std::make_unique
   // them again: a round trip to the X server each time unless held.
   held_->hold_color("white");
   held_->hold_color("black");
+  // The corner images' shared color table, asked for in one batch rather
+  // than a round trip per shade when the first image is shown.
+  detail::prefetch_photo_ramp(interp_);
   try {
     tcl_call(interp_, {"tk", "appname", "tovrel"});
+    // Tk gives each window an input context at its first event, two round
+    // trips each for some ninety windows; typing needs them only once the
+    // event loop runs, so they are made from then on.
+    defers_input_methods_ = tcl_call(interp_, {"tk", "useinputmethods"}) == "1";
+    if (defers_input_methods_) tcl_call(interp_, {"tk", "useinputmethods", "0"});
     needs_visual_order_ = tcl_call(interp_, {"tk", "windowingsystem"}) == "x11";
     tcl_call(interp_, {".", "configure", "-background", resolve(background())});
   } catch (const TclError& error) {
@@ -114,6 +122,10 @@ bool RootWindow::is_open() const {
 }
 
 void RootWindow::mainloop() {
+  if (defers_input_methods_ && is_open()) {
+    defers_input_methods_ = false;
+    tcl_call(interp_, {"tk", "useinputmethods", "1"});
+  }
   while (detail::has_main_window(interp_)) Tcl_DoOneEvent(TCL_ALL_EVENTS);
 }
 

@@ -112,6 +112,7 @@ class RootWindow : public Widget {
   Tcl_Interp* interp_ = nullptr;
   bool closing_ = false;
   bool needs_visual_order_ = false;
+  bool defers_input_methods_ = false;  // input contexts wait for mainloop()
   std::unique_ptr<CornerCache> corners_;
   std::unique_ptr<detail::HeldResources> held_;  // colors and fonts handed out
   std::vector<Widget*> themed_;

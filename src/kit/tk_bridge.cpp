@@ -52,6 +52,7 @@ struct HeldResources::State {
   };
   Tcl_Interp* interp = nullptr;
   Tk_Window window = nullptr;  // null once it is destroyed
+  bool is_main_window = false;
   std::unordered_map<std::string, XColor*> colors;
   std::unordered_map<std::string, Tk_Font> fonts;
   std::unordered_map<std::string, LineColor> line_colors;
@@ -80,6 +81,7 @@ HeldResources::HeldResources(Tcl_Interp* interp, const std::string& path)
     Tcl_ResetResult(interp);
     return;
   }
+  state_->is_main_window = state_->window == main_window;
   Tk_CreateEventHandler(state_->window, StructureNotifyMask, on_window_event, this);
 }
 
@@ -128,11 +130,24 @@ void HeldResources::hold_line_color(const std::string& name) {
   state_->line_colors.emplace(name, State::LineColor{color, line_context, arrow_context});
 }
 
+void HeldResources::hold_line_colors(const std::vector<std::string>& names) {
+  if (state_->window == nullptr) return;
+  std::vector<std::string> missing;
+  for (const std::string& name : names) {
+    if (!state_->line_colors.contains(name)) missing.push_back(name);
+  }
+  std::sort(missing.begin(), missing.end());
+  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+  prefetch_colors(state_->interp, Tk_PathName(state_->window), missing);
+  for (const std::string& name : names) hold_line_color(name);
+}
+
 void HeldResources::release() {
   if (state_->window == nullptr) return;  // released already, or never held anything
   // The window's record is still whole here: its DestroyNotify comes before
   // Tk frees it.
   Display* display = Tk_Display(state_->window);
+  if (state_->is_main_window) forget_prefetched_colors(display);
   Tk_DeleteEventHandler(state_->window, StructureNotifyMask, on_window_event, this);
   state_->window = nullptr;
   for (auto& [name, color] : state_->colors) Tk_FreeColor(color);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovrel::kit::detail {
 
@@ -22,6 +23,23 @@ void sync_display(Tcl_Interp* interp);
 // returns false (with the interpreter's result set) on failure.
 bool put_rgba(Tcl_Interp* interp, const char* name, const unsigned char* rgba, int width,
               int height);
+
+// Asks the X server, in one pipelined batch, for the shades a photo
+// image's color table allocates on the main window's colormap (TrueColor
+// only). Tk's own XAllocColor calls for them are then answered from the
+// replies without a round trip each.
+void prefetch_photo_ramp(Tcl_Interp* interp);
+// The same for the "#rgb" colors among `names`, on the colormap of the Tk
+// window `path`.
+void prefetch_colors(Tcl_Interp* interp, const std::string& path,
+                     const std::vector<std::string>& names);
+// Answers an XAllocColor call (Display*, Colormap, XColor*) from a reply
+// asked for in a batch; returns false when none is kept for that color.
+bool take_prefetched_color(void* display, unsigned long colormap, void* color);
+// Drops the replies kept for this Display*: once its main window is gone the
+// connection may close, and another one at the same address must not be
+// answered with colors the server counts for this one.
+void forget_prefetched_colors(void* display);
 
 // Colors, fonts and graphics contexts held for a window's life. Tk frees a
 // color or font as soon as no widget uses it, and the next use asks the X
@@ -46,6 +64,8 @@ class HeldResources {
   // line item of that color and width 1 asks Tk for (its own, and the one of
   // line width 0 that Tk makes for arrowheads); an unknown name is ignored.
   void hold_line_color(const std::string& name);
+  // hold_line_color for each, the colors not yet held asked for in one batch.
+  void hold_line_colors(const std::vector<std::string>& names);
   // Frees everything held and holds nothing more; runs by itself when the
   // window is destroyed.
   void release();

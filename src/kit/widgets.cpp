@@ -779,7 +779,7 @@ int Canvas::width() const {
 
 void Canvas::hold_line_colors(const std::vector<std::string>& colors) {
   if (!held_) held_ = std::make_unique<detail::HeldResources>(root().interp(), path());
-  for (const std::string& color : colors) held_->hold_line_color(color);
+  held_->hold_line_colors(colors);
 }
 
 }  // namespace tovrel::kit

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -137,6 +138,19 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
   }
 }
 #endif
+
+// Input contexts cost two round trips per window at its first event; Tk's
+// input methods are off until the event loop runs, and on from then.
+TEST_F(RootWindowTest, InputMethodsWaitForTheEventLoop) {
+  EXPECT_EQ(call({"tk", "useinputmethods"}), "0");
+  call({"update"});
+  EXPECT_EQ(call({"tk", "useinputmethods"}), "0");
+  call({"after", "idle", "set ::seen_in_loop [tk useinputmethods]; destroy ."});
+  root.mainloop();
+  const char* seen = Tcl_GetVar(root.interp(), "seen_in_loop", TCL_GLOBAL_ONLY);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_STREQ(seen, "1");
+}
 
 TEST_F(RootWindowTest, GeometryAndScreen) {
   root.set_minsize(500, 700);
@@ -276,7 +290,45 @@ TEST_F(IconTest, ReadsPngAndBmpEntriesAndRejectsTheRest) {
   EXPECT_EQ(call({"image", "names"}).find("image"), std::string::npos);
 }
 
-#ifndef _WIN32
+#ifndef _WIN32  // X properties, read back through a second X client
+// The icon the window manager gets is the one Tk's own PNG reader gives for
+// the same images: same sizes, same order, same pixels (alpha included).
+TEST_F(IconTest, PngEntriesReachTheWindowManagerAsTkReadsThem) {
+  const std::filesystem::path ico_file = TOVREL_SOURCE_DIR "/assets/Tovrel.ico";
+  std::ifstream file(ico_file, std::ios::binary);
+  const Bytes ico((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(ico.size(), 6U);
+  const auto u32 = [&](std::size_t at) {
+    return static_cast<std::size_t>(ico[at] | ico[at + 1] << 8 | ico[at + 2] << 16 |
+                                    ico[at + 3] << 24);
+  };
+  const std::size_t count = ico[4] | ico[5] << 8;
+  std::vector<TclWord> iconphoto = {"wm", "iconphoto", ".", "-default"};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t entry = 6 + 16 * i;
+    const std::size_t size = u32(entry + 8);
+    const std::size_t offset = u32(entry + 12);
+    ASSERT_EQ(Bytes(ico.begin() + static_cast<std::ptrdiff_t>(offset),
+                    ico.begin() + static_cast<std::ptrdiff_t>(offset) + 4),
+              (Bytes{0x89, 'P', 'N', 'G'}));
+    const TclWord data =
+        TclWord::from_object(Tcl_NewByteArrayObj(&ico[offset], static_cast<int>(size)));
+    iconphoto.emplace_back(call({"image", "create", "photo", "-format", "png", "-data", data}));
+  }
+  call({"update"});
+  const unsigned long window = std::stoul(call({"winfo", "id", "."}), nullptr, 16);
+  tcl_call(root.interp(), iconphoto);
+  call({"update"});
+  const auto by_tk = tovrel::testing::top_level_property(window, "_NET_WM_ICON");
+  ASSERT_TRUE(by_tk.has_value());
+  ASSERT_TRUE(root.set_icon_from_ico(ico_file));
+  call({"update"});
+  const auto ours = tovrel::testing::top_level_property(window, "_NET_WM_ICON");
+  ASSERT_TRUE(ours.has_value());
+  EXPECT_GT(ours->bytes.size(), 256U * 256U * sizeof(long));
+  EXPECT_TRUE(ours->bytes == by_tk->bytes);
+}
+
 // Windows always has its desktop.
 TEST(RootWindowStart, FailsWithDisplayErrorWithoutDisplay) {
   const char* saved = std::getenv("DISPLAY");

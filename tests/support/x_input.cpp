@@ -64,6 +64,10 @@ std::optional<PropertyValue> read_property(Display* display, Window window, Atom
   value.type = type_name != nullptr ? type_name : "";
   if (type_name != nullptr) XFree(type_name);
   if (format == 8 && data != nullptr) value.bytes.assign(reinterpret_cast<char*>(data), items);
+  // Xlib hands 32-bit items out as longs.
+  if (format == 32 && data != nullptr) {
+    value.bytes.assign(reinterpret_cast<char*>(data), items * sizeof(long));
+  }
   if (data != nullptr) XFree(data);
   return value;
 }

@@ -26,7 +26,8 @@ bool wait_for_window(const std::string& window_class, std::chrono::milliseconds 
 
 // Returns the bytes of the property `name` of the window manager's view of
 // the top-level window whose X id is `window` (Tk's wrapper, its X parent),
-// and the name of the property's type; empty when it is not set.
+// and the name of the property's type (32-bit items as Xlib's longs); empty
+// when it is not set.
 struct PropertyValue {
   std::string type;
   std::string bytes;
