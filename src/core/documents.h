@@ -9,14 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/coins.h"
+
 namespace tovrel::core {
 
-// The eight quotes of one feed document.
+// The quotes of one feed document: one for each coin of the catalogue, and
+// three more.
 struct FeedPrices {
-  std::array<std::int64_t, 5> coin_prices{};  // in coin_catalogue order
-  std::int64_t gram18_price = 0;              // tgju_gold_irg18
-  std::int64_t dollar_price = 0;              // price_dollar_rl
-  double ounce_price = 0;                     // ons
+  std::array<std::int64_t, coin_catalogue.size()> coin_prices{};  // in catalogue order
+  std::int64_t gram18_price = 0;                                  // tgju_gold_irg18
+  std::int64_t dollar_price = 0;                                  // price_dollar_rl
+  double ounce_price = 0;                                         // ons
 };
 
 enum class FeedFailure { None, Connection, Data };
@@ -27,7 +30,7 @@ struct FeedReading {
   FeedPrices prices;
 };
 
-// Returns all eight quotes of a feed body; a body that is not JSON is a
+// Returns all the quotes of a feed body; a body that is not JSON is a
 // connection failure, every other fault a data failure naming what is wrong.
 FeedReading read_feed_document(std::string_view body);
 

@@ -262,12 +262,12 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
 
 ColorPair RootWindow::background() const { return default_color_theme().window_fill; }
 
-void RootWindow::apply_appearance(Appearance mode) {
+void RootWindow::apply_appearance() {
   if (interp_ == nullptr || !detail::has_main_window(interp_)) return;  // closed
   tcl_call(interp_, {".", "configure", "-background", resolve(background())});
   // Parents were registered before their children, so each widget finds
   // its parent recolored already.
-  for (Widget* widget : themed_) widget->apply_appearance(mode);
+  for (Widget* widget : themed_) widget->apply_appearance();
 }
 
 void RootWindow::register_themed(Widget* widget) { themed_.push_back(widget); }

@@ -4,6 +4,8 @@
 #include <array>
 #include <exception>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/rtl_text.h"
 #include "kit/kit_internal.h"
@@ -136,7 +138,7 @@ ColorPair Widget::background() const {
   return parent_ != nullptr ? parent_->background() : default_color_theme().window_fill;
 }
 
-void Widget::apply_appearance(Appearance) {}
+void Widget::apply_appearance() {}
 
 // --- Frame ----------------------------------------------------------------
 
@@ -153,7 +155,7 @@ Frame::Frame(Widget& parent, std::string_view name, Options options)
                              "-background", window.resolve(background())});
   if (options_.corner_radius > 0 && !options_.transparent) {
     detail::create_corner_labels(window, path());
-    apply_appearance(appearance_mode());
+    apply_appearance();
   }
   window.register_themed(this);
 }
@@ -162,7 +164,7 @@ ColorPair Frame::background() const {
   return options_.transparent ? parent()->background() : fill_;
 }
 
-void Frame::apply_appearance(Appearance) {
+void Frame::apply_appearance() {
   RootWindow& window = root();
   tcl_call(window.interp(), {path(), "configure", "-background", window.resolve(background())});
   if (options_.corner_radius > 0 && !options_.transparent) {
@@ -203,7 +205,7 @@ Label::Label(Widget& parent, std::string_view name, Options options)
     trace_command_ = make_command([this](const std::vector<std::string>&) { refresh_display(); });
     tcl_call(interp, {"trace", "add", "variable", options_.text_variable, "write", trace_command_});
   }
-  apply_appearance(appearance_mode());
+  apply_appearance();
   refresh_display();
   window.register_themed(this);
 }
@@ -238,7 +240,7 @@ void Label::refresh_display() {
   tcl_call(root().interp(), {path(), "configure", "-text", root().display_text(text())});
 }
 
-void Label::apply_appearance(Appearance) {
+void Label::apply_appearance() {
   RootWindow& window = root();
   const ColorPair& text_color =
       options_.text_color ? *options_.text_color : default_color_theme().label_text;
@@ -294,7 +296,7 @@ Button::Button(Widget& parent, std::string_view name, Options options)
   });
   tcl_call(interp, {"bind", path(), "<FocusIn>", "+" + focus_in + " %d"});
   tcl_call(interp, {"bind", path(), "<FocusOut>", "+" + focus_out + " %d"});
-  apply_appearance(appearance_mode());
+  apply_appearance();
   window.register_themed(this);
 }
 
@@ -374,7 +376,7 @@ void Button::paint() {
   }
 }
 
-void Button::apply_appearance(Appearance) {
+void Button::apply_appearance() {
   const ColorTheme& theme = default_color_theme();
   tcl_call(root().interp(),
            {path() + ".text", "configure", "-foreground", root().resolve(theme.button_text)});
@@ -463,7 +465,7 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
   });
   tcl_call(interp, {"bind", path(), "<FocusIn>", "+" + focus_in + " %d"});
   tcl_call(interp, {"bind", path(), "<FocusOut>", "+" + focus_out + " %d"});
-  apply_appearance(appearance_mode());
+  apply_appearance();
   window.register_themed(this);
 }
 
@@ -536,7 +538,7 @@ void ComboBox::paint() {
   }
 }
 
-void ComboBox::apply_appearance(Appearance) {
+void ComboBox::apply_appearance() {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
   const ColorTheme& theme = default_color_theme();
@@ -588,7 +590,7 @@ Entry::Entry(Widget& parent, std::string_view name, Options options)
     tcl_call(root().interp(), {"focus", input_path()});
   });
   tcl_call(interp, {"bind", path(), "<ButtonPress-1>", "+" + focus});
-  apply_appearance(appearance_mode());
+  apply_appearance();
   window.register_themed(this);
 }
 
@@ -596,7 +598,7 @@ std::string Entry::input_path() const { return path() + ".input"; }
 
 std::vector<std::string> Entry::event_windows() const { return {path(), input_path()}; }
 
-void Entry::apply_appearance(Appearance) {
+void Entry::apply_appearance() {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
   const ColorTheme& theme = default_color_theme();
@@ -659,7 +661,7 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
         make_command([this](const std::vector<std::string>&) { copy_selection(); });
     tcl_call(interp, {"bind", text_path(), "<<Copy>>", copy + "; break"});
   }
-  apply_appearance(appearance_mode());
+  apply_appearance();
   window.register_themed(this);
 }
 
@@ -736,7 +738,7 @@ void TextBox::tag_configure_justify(std::string_view tag, std::string_view justi
   tcl_call(root().interp(), {text_path(), "tag", "configure", tag, "-justify", justify});
 }
 
-void TextBox::apply_appearance(Appearance) {
+void TextBox::apply_appearance() {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
   const ColorTheme& theme = default_color_theme();
@@ -755,20 +757,47 @@ void TextBox::apply_appearance(Appearance) {
 
 // --- Canvas ---------------------------------------------------------------
 
+// The words of the columns' create commands, made once per canvas: building
+// them anew for each of the 450-odd columns was a fifth of a redraw.
+struct Canvas::ColumnWords {
+  explicit ColumnWords(const std::string& canvas_path) : canvas(canvas_path) {}
+  TclWord canvas;
+  TclWord create{"create"};
+  TclWord line{"line"};
+  TclWord fill{"-fill"};
+  TclWord width{"-width"};
+  TclWord thin{1};
+  std::vector<TclWord> numbers;
+  std::unordered_map<std::string, TclWord> colors;
+
+  const TclWord& number(int value) {
+    while (numbers.size() <= static_cast<std::size_t>(value)) {
+      numbers.emplace_back(static_cast<int>(numbers.size()));
+    }
+    return numbers[static_cast<std::size_t>(value)];
+  }
+  const TclWord& color(const std::string& name) {
+    return colors.try_emplace(name, name).first->second;
+  }
+};
+
 Canvas::Canvas(Widget& parent, std::string_view name, Options options)
-    : Widget(parent.root(), &parent, name) {
+    : Widget(parent.root(), &parent, name), background_(std::move(options.background)) {
+  RootWindow& window = root();
   std::vector<TclWord> words = {
       "canvas",  path(),         "-borderwidth",        0,
       "-height", options.height, "-highlightthickness", options.highlight_thickness};
-  if (!options.background.empty()) {
+  if (background_) {
     words.emplace_back("-background");
-    words.emplace_back(options.background);
+    words.emplace_back(window.resolve(*background_));
   }
-  tcl_call(root().interp(), words);
+  tcl_call(window.interp(), words);
+  if (background_) window.register_themed(this);
 }
 
-void Canvas::set_background(std::string_view color) {
-  tcl_call(root().interp(), {path(), "configure", "-background", color});
+void Canvas::apply_appearance() {
+  if (!background_) return;
+  tcl_call(root().interp(), {path(), "configure", "-background", root().resolve(*background_)});
 }
 
 Canvas::~Canvas() = default;
@@ -780,6 +809,22 @@ int Canvas::width() const {
 void Canvas::hold_line_colors(const std::vector<std::string>& colors) {
   if (!held_) held_ = std::make_unique<detail::HeldResources>(root().interp(), path());
   for (const std::string& color : colors) held_->hold_line_color(color);
+}
+
+void Canvas::draw_columns(const std::vector<std::string>& colors, int top, int bottom) {
+  hold_line_colors(colors);
+  if (!column_words_) column_words_ = std::make_unique<ColumnWords>(path());
+  ColumnWords& words = *column_words_;
+  // Every number word made first: references into the list stay valid.
+  words.number(std::max({static_cast<int>(colors.size()), top, bottom}));
+  const TclWord& top_word = words.number(top);
+  const TclWord& bottom_word = words.number(bottom);
+  Tcl_Interp* interp = root().interp();
+  for (std::size_t column = 0; column < colors.size(); ++column) {
+    const TclWord& x = words.number(static_cast<int>(column));
+    tcl_call(interp, {words.canvas, words.create, words.line, x, top_word, x, bottom_word,
+                      words.fill, words.color(colors[column]), words.width, words.thin});
+  }
 }
 
 }  // namespace tovrel::kit
