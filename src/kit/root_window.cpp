@@ -83,11 +83,11 @@ void RootWindow::set_geometry(std::string_view geometry) {
 std::string RootWindow::geometry() const { return tcl_call(interp_, {"wm", "geometry", "."}); }
 
 int RootWindow::screen_width() const {
-  return std::stoi(tcl_call(interp_, {"winfo", "screenwidth", "."}));
+  return tcl_call_int(interp_, {"winfo", "screenwidth", "."});
 }
 
 int RootWindow::screen_height() const {
-  return std::stoi(tcl_call(interp_, {"winfo", "screenheight", "."}));
+  return tcl_call_int(interp_, {"winfo", "screenheight", "."});
 }
 
 void RootWindow::bind_configure(std::function<void(const std::string& widget_path)> handler) {
@@ -160,10 +160,9 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
   const std::string close_script = "set " + std::string(closed_variable) + " 1";
   tcl_call(interp_, {"wm", "protocol", box_path, "WM_DELETE_WINDOW", close_script});
 
-  const int width = std::stoi(tcl_call(interp_, {"winfo", "pixels", ".", "3i"}));
+  const int width = tcl_call_int(interp_, {"winfo", "pixels", ".", "3i"});
   const auto fits = [&](const std::string& line) {
-    return std::stoi(tcl_call(interp_, {"font", "measure", message_font, display_text(line)})) <=
-           width;
+    return tcl_call_int(interp_, {"font", "measure", message_font, display_text(line)}) <= width;
   };
   std::string wrapped;
   std::string_view rest = message;

@@ -338,10 +338,10 @@ void Button::on_release(const std::vector<std::string>& pointer) {
   Tcl_Interp* interp = root().interp();
   const int x = std::stoi(pointer[0]);
   const int y = std::stoi(pointer[1]);
-  const int left = std::stoi(tcl_call(interp, {"winfo", "rootx", path()}));
-  const int top = std::stoi(tcl_call(interp, {"winfo", "rooty", path()}));
-  const int width = std::stoi(tcl_call(interp, {"winfo", "width", path()}));
-  const int height = std::stoi(tcl_call(interp, {"winfo", "height", path()}));
+  const int left = tcl_call_int(interp, {"winfo", "rootx", path()});
+  const int top = tcl_call_int(interp, {"winfo", "rooty", path()});
+  const int width = tcl_call_int(interp, {"winfo", "width", path()});
+  const int height = tcl_call_int(interp, {"winfo", "height", path()});
   if (x >= left && x < left + width && y >= top && y < top + height) invoke();
 }
 
@@ -494,7 +494,7 @@ void ComboBox::post_menu() {
   Tcl_Interp* interp = root().interp();
   // The list is as wide as the field, each value at its right end as a
   // Persian reader expects: a blank image before the text takes up the rest.
-  const int field_width = std::stoi(tcl_call(interp, {"winfo", "width", path()}));
+  const int field_width = tcl_call_int(interp, {"winfo", "width", path()});
   const std::string font = tcl_call(interp, {menu_path(), "cget", "-font"});
   constexpr int entry_margins = 24;
   for (std::size_t i = 0; i < options_.values.size(); ++i) {
@@ -502,15 +502,15 @@ void ComboBox::post_menu() {
       spacers_.push_back(tcl_call(interp, {"image", "create", "photo", "-height", 1}));
     }
     const std::string label = root().display_text(options_.values[i]);
-    const int text_width = std::stoi(tcl_call(interp, {"font", "measure", font, label}));
+    const int text_width = tcl_call_int(interp, {"font", "measure", font, label});
     tcl_call(interp, {spacers_[i], "configure", "-width",
                       std::max(1, field_width - text_width - entry_margins)});
     tcl_call(interp, {menu_path(), "entryconfigure", static_cast<int>(i), "-image", spacers_[i],
                       "-compound", "left"});
   }
-  const int x = std::stoi(tcl_call(interp, {"winfo", "rootx", path()}));
-  const int y = std::stoi(tcl_call(interp, {"winfo", "rooty", path()})) +
-                std::stoi(tcl_call(interp, {"winfo", "height", path()})) + 2;
+  const int x = tcl_call_int(interp, {"winfo", "rootx", path()});
+  const int y = tcl_call_int(interp, {"winfo", "rooty", path()}) +
+                tcl_call_int(interp, {"winfo", "height", path()}) + 2;
   tcl_call(interp, {"tk_popup", menu_path(), x, y});
 }
 
@@ -802,9 +802,7 @@ void Canvas::apply_appearance() {
 
 Canvas::~Canvas() = default;
 
-int Canvas::width() const {
-  return std::stoi(tcl_call(root().interp(), {"winfo", "width", path()}));
-}
+int Canvas::width() const { return tcl_call_int(root().interp(), {"winfo", "width", path()}); }
 
 void Canvas::hold_line_colors(const std::vector<std::string>& colors) {
   if (!held_) held_ = std::make_unique<detail::HeldResources>(root().interp(), path());
