@@ -38,8 +38,14 @@ int clamped_radius(int radius, int width, int height) {
   return std::clamp(radius, 0, std::min(width, height) / 2);
 }
 
-std::array<detail::CornerLook, 4> same_corners(const detail::CornerLook& look) {
-  return {look, look, look, look};
+// Paints the four rounded corners of `widget` alike: `fill` inside a ring
+// `border_width` wide in `border`, and the parent's fill outside.
+void paint_same_corners(Widget& widget, int radius, int border_width, const std::string& border,
+                        const std::string& fill) {
+  RootWindow& window = widget.root();
+  const detail::CornerLook look{radius, border_width, window.resolve(widget.parent()->background()),
+                                border, fill};
+  detail::paint_corner_labels(window, widget.path(), {look, look, look, look});
 }
 
 // Returns the elements of the Tcl list `list`.
@@ -134,6 +140,16 @@ void Widget::bind(std::string_view event, std::function<void()> handler) {
   }
 }
 
+void Widget::bind_hover(std::function<void(bool is_over)> handler) {
+  const std::string enter =
+      make_command([handler](const std::vector<std::string>&) { handler(true); });
+  const std::string leave = make_command([handler](const std::vector<std::string>& args) {
+    if (!is_leave_into_child(args)) handler(false);
+  });
+  tcl_call(root_.interp(), {"bind", path_, "<Enter>", "+" + enter});
+  tcl_call(root_.interp(), {"bind", path_, "<Leave>", "+" + leave + " %d"});
+}
+
 ColorPair Widget::background() const {
   return parent_ != nullptr ? parent_->background() : default_color_theme().window_fill;
 }
@@ -168,10 +184,7 @@ void Frame::apply_appearance() {
   RootWindow& window = root();
   tcl_call(window.interp(), {path(), "configure", "-background", window.resolve(background())});
   if (options_.corner_radius > 0 && !options_.transparent) {
-    detail::paint_corner_labels(
-        window, path(),
-        same_corners({options_.corner_radius, 0, window.resolve(parent()->background()), "",
-                      window.resolve(fill_)}));
+    paint_same_corners(*this, options_.corner_radius, 0, "", window.resolve(fill_));
   }
 }
 
@@ -274,15 +287,9 @@ Button::Button(Widget& parent, std::string_view name, Options options)
                     window.display_text(options_.text)});
   tcl_call(interp, {"place", path() + ".text", "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
 
-  const std::string enter =
-      make_command([this](const std::vector<std::string>&) { set_hovered(true); });
-  const std::string leave = make_command([this](const std::vector<std::string>& args) {
-    if (!is_leave_into_child(args)) set_hovered(false);
-  });
+  bind_hover([this](bool is_over) { set_hovered(is_over); });
   const std::string release =
       make_command([this](const std::vector<std::string>& args) { on_release(args); });
-  tcl_call(interp, {"bind", path(), "<Enter>", "+" + enter});
-  tcl_call(interp, {"bind", path(), "<Leave>", "+" + leave + " %d"});
   for (const auto& window_path : event_windows()) {
     tcl_call(interp, {"bind", window_path, "<ButtonRelease-1>", "+" + release + " %X %Y"});
   }
@@ -369,10 +376,7 @@ void Button::paint() {
   tcl_call(window.interp(), {path() + ".text", "configure", "-background", color});
   if (options_.corner_radius > 0) {
     const int ring_width = focused_ ? focus_ring_width : 0;
-    detail::paint_corner_labels(
-        window, path(),
-        same_corners({options_.corner_radius, ring_width, window.resolve(parent()->background()),
-                      focused_ ? ring : "", color}));
+    paint_same_corners(*this, options_.corner_radius, ring_width, focused_ ? ring : "", color);
   }
 }
 
@@ -436,21 +440,14 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
   }
 
   const std::string post = make_command([this](const std::vector<std::string>&) { post_menu(); });
-  const std::string enter = make_command([this](const std::vector<std::string>&) {
-    hovered_ = true;
-    paint();
-  });
-  const std::string leave = make_command([this](const std::vector<std::string>& args) {
-    if (is_leave_into_child(args)) return;
-    hovered_ = false;
-    paint();
-  });
   for (const auto& window_path : event_windows()) {
     tcl_call(interp, {window_path, "configure", "-cursor", "hand2"});
     tcl_call(interp, {"bind", window_path, "<ButtonPress-1>", "+" + post});
   }
-  tcl_call(interp, {"bind", path(), "<Enter>", "+" + enter});
-  tcl_call(interp, {"bind", path(), "<Leave>", "+" + leave + " %d"});
+  bind_hover([this](bool is_over) {
+    hovered_ = is_over;
+    paint();
+  });
   for (const char* key : activation_keys) tcl_call(interp, {"bind", path(), key, post});
   tcl_call(interp, {"bind", path(), "<KeyPress-Down>", post});
   const std::string focus_in = make_command([this](const std::vector<std::string>& args) {
@@ -611,10 +608,7 @@ void Entry::apply_appearance() {
                     "-insertbackground", text, "-selectbackground",
                     window.resolve(theme.button_fill), "-selectforeground", "#FFFFFF"});
   if (options_.corner_radius > 0) {
-    detail::paint_corner_labels(
-        window, path(),
-        same_corners({options_.corner_radius, field_border, window.resolve(parent()->background()),
-                      border, fill}));
+    paint_same_corners(*this, options_.corner_radius, field_border, border, fill);
   }
 }
 
@@ -749,9 +743,7 @@ void TextBox::apply_appearance() {
                     "-insertbackground", text, "-selectbackground",
                     window.resolve(theme.button_fill), "-selectforeground", "#FFFFFF"});
   if (options_.corner_radius > 0) {
-    detail::paint_corner_labels(window, path(),
-                                same_corners({options_.corner_radius, 0,
-                                              window.resolve(parent()->background()), "", fill}));
+    paint_same_corners(*this, options_.corner_radius, 0, "", fill);
   }
 }
 

@@ -93,6 +93,9 @@ class Widget {
   // Registers a Tcl command calling `callback` that lives as long as the
   // widget; returns its name.
   std::string make_command(std::function<void(const std::vector<std::string>& args)> callback);
+  // Calls `handler` with true when the pointer enters the widget and with
+  // false when it leaves it (not when it moves into one of its windows).
+  void bind_hover(std::function<void(bool is_over)> handler);
 
  private:
   RootWindow& root_;
