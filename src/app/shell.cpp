@@ -32,6 +32,26 @@ std::string sign_of(kit::Appearance mode) {
   return std::string(mode == kit::Appearance::Dark ? texts::dark_sign : texts::light_sign);
 }
 
+// A section of the main frame: a rounded frame in its row, its title on top.
+struct Section {
+  const char* frame_name;
+  const char* title_name;
+  int row;
+  std::string_view title;
+  Sticky title_sticky;
+};
+
+kit::Frame& make_section(TovrelApp& app, kit::Frame& main_frame, const Section& section) {
+  auto& frame = app.make<kit::Frame>(main_frame, section.frame_name, {.corner_radius = 12});
+  frame.grid({.row = section.row, .column = 0, .sticky = Sticky::Across, .padx = 12, .pady = 8});
+  frame.grid_columnconfigure(0, 1);
+  auto& title =
+      app.make<kit::Label>(frame, section.title_name,
+                           {.text = std::string(section.title), .font = nazanin_font(14, true)});
+  title.grid({.row = 0, .column = 0, .sticky = section.title_sticky, .pady = {10, 5}});
+  return frame;
+}
+
 std::vector<std::string> coin_names() {
   std::vector<std::string> names;
   for (const auto& coin : core::coin_catalogue) names.emplace_back(coin.display_name);
@@ -74,13 +94,8 @@ void TovrelApp::create_header() {
 
 void TovrelApp::create_coin_choice() {
   const kit::ColorTheme& theme = kit::default_color_theme();
-  auto& coin_frame = make<kit::Frame>(*main_frame, "coin_frame", {.corner_radius = 12});
-  coin_frame.grid({.row = 0, .column = 0, .sticky = Sticky::Across, .padx = 12, .pady = 8});
-  coin_frame.grid_columnconfigure(0, 1);
-  auto& coin_caption =
-      make<kit::Label>(coin_frame, "coin_label",
-                       {.text = std::string(texts::coin_choice), .font = nazanin_font(14, true)});
-  coin_caption.grid({.row = 0, .column = 0, .pady = {10, 5}});
+  auto& coin_frame = make_section(
+      *this, *main_frame, {"coin_frame", "coin_label", 0, texts::coin_choice, Sticky::Centre});
   auto& combo_container = make<kit::Frame>(coin_frame, "combo_container", {.transparent = true});
   combo_container.grid(
       {.row = 1, .column = 0, .sticky = Sticky::Across, .padx = 12, .pady = {0, 10}});
@@ -100,13 +115,8 @@ void TovrelApp::create_coin_choice() {
 }
 
 void TovrelApp::create_price_fields() {
-  price_frame = &make<kit::Frame>(*main_frame, "price_frame", {.corner_radius = 12});
-  price_frame->grid({.row = 1, .column = 0, .sticky = Sticky::Across, .padx = 12, .pady = 8});
-  price_frame->grid_columnconfigure(0, 1);
-  auto& price_title =
-      make<kit::Label>(*price_frame, "price_title",
-                       {.text = std::string(texts::prices_title), .font = nazanin_font(14, true)});
-  price_title.grid({.row = 0, .column = 0, .sticky = Sticky::Across, .pady = {10, 5}});
+  price_frame = &make_section(
+      *this, *main_frame, {"price_frame", "price_title", 1, texts::prices_title, Sticky::Across});
   auto& coin_price_caption =
       make<kit::Label>(*price_frame, "coin_label",
                        {.text = std::string(texts::coin_price), .font = nazanin_font(12)});
@@ -192,13 +202,8 @@ void TovrelApp::create_action_buttons() {
 }
 
 void TovrelApp::create_result() {
-  result_frame = &make<kit::Frame>(*main_frame, "result_frame", {.corner_radius = 12});
-  result_frame->grid({.row = 3, .column = 0, .sticky = Sticky::Across, .padx = 12, .pady = 8});
-  result_frame->grid_columnconfigure(0, 1);
-  auto& result_title =
-      make<kit::Label>(*result_frame, "result_title",
-                       {.text = std::string(texts::result_title), .font = nazanin_font(14, true)});
-  result_title.grid({.row = 0, .column = 0, .sticky = Sticky::Across, .pady = {10, 5}});
+  result_frame = &make_section(
+      *this, *main_frame, {"result_frame", "result_title", 3, texts::result_title, Sticky::Across});
   result_label = &make<kit::TextBox>(*result_frame, "result_label",
                                      {.height = 110,
                                       .font = nazanin_font(13),
