@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/coins.h"
+#include "core/texts.h"
 
 namespace tovrel::core {
 
@@ -37,10 +38,6 @@ FeedReading read_feed_document(std::string_view body);
 // Returns the 18-carat gram price of a feed body (the quick read of the
 // appearance switch); empty on any fault.
 std::optional<std::int64_t> read_gram18_price(std::string_view body);
-
-// The fixed update notice shown when a newer version is published.
-inline constexpr std::string_view update_notice =
-    "🆕 نسخه جدیدی از برنامه موجود است. لطفاً برنامه را به\u200cروز کنید 🆕";
 
 // Returns the footer notice for a status body: the update notice when its
 // "version" is greater than `own_version`, else its non-empty string
