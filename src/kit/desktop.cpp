@@ -5,8 +5,9 @@
 #include "kit/root_window.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs the types windows.h declares, so it comes second.
+#include <shellapi.h>
 #else
 #include <fcntl.h>
 #include <sys/wait.h>

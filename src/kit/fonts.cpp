@@ -1,5 +1,9 @@
 // Fonts: the families the form names fall back on installed look-alikes.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -26,6 +30,31 @@ constexpr std::array<Fallbacks, 2> fallbacks = {{
     {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans", ""}},
 }};
 
+#ifdef _WIN32
+
+int CALLBACK note_family(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// Returns whether GDI, which Tk draws its text with on Windows, has a face of
+// this family.
+bool is_installed(std::string_view family) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  const int length = MultiByteToWideChar(CP_UTF8, 0, family.data(), static_cast<int>(family.size()),
+                                         wanted.lfFaceName, LF_FACESIZE - 1);
+  if (length <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return false;
+  bool is_found = false;
+  EnumFontFamiliesExW(screen, &wanted, note_family, reinterpret_cast<LPARAM>(&is_found), 0);
+  ReleaseDC(nullptr, screen);
+  return is_found;
+}
+
+#else
+
 // Returns whether fontconfig, which Tk draws its text with on X11, has a
 // face of this family (case and blanks ignored, as fontconfig compares
 // families). Asking for the one family is far cheaper than listing all.
@@ -42,6 +71,8 @@ bool is_installed(std::string_view family) {
   FcPatternDestroy(pattern);
   return is_found;
 }
+
+#endif
 
 std::string font_list(const RootWindow& root, const Font& font, int size) {
   const std::string family =

@@ -117,6 +117,13 @@ bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexce
       for (const auto& photo : photos) words.emplace_back(photo);
       tcl_call(interp_, words);
       done = true;
+#ifdef _WIN32
+      // Windows reads its own format too, and picks the size each place (title
+      // bar, task bar, switcher) wants from the file itself.
+      const auto name = ico_file.generic_u8string();
+      tcl_call(interp_, {"wm", "iconbitmap", ".", "-default",
+                         std::string(reinterpret_cast<const char*>(name.data()), name.size())});
+#endif
     }
   } catch (...) {
     done = false;

@@ -10,7 +10,9 @@
 #include "net/https_client.h"
 
 #include <curl/curl.h>
+#ifndef _WIN32
 #include <sys/socket.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -87,7 +89,13 @@ std::size_t read_header(char*, std::size_t size, std::size_t count, void* user) 
 
 curl_socket_t open_socket(void* user, curlsocktype, curl_sockaddr* address) {
   static_cast<Transfer*>(user)->is_waiting_for_data = false;
+  // Not inherited by programs we start (the browser).
+#ifdef _WIN32
+  return WSASocketW(address->family, address->socktype, address->protocol, nullptr, 0,
+                    WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+#else
   return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+#endif
 }
 
 int before_request(void* user, char*, char*, int, int) {
@@ -258,6 +266,16 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+#ifdef _WIN32
+  // Schannel checks the chain against the Windows store, and revocation as
+  // far as the issuer's lists can be reached (an unreachable list does not
+  // fail the call, as in the system's browsers). With a CA file, curl checks
+  // the chain against that file alone.
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
+  if (!options.test_ca_file.empty()) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, options.test_ca_file.c_str());
+  }
+#else
   if (options.test_ca_file.empty()) {
     // The hashed directory loads only the certificates a chain needs; the
     // bundle file would be parsed whole at every call.
@@ -267,6 +285,7 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
     curl_easy_setopt(curl, CURLOPT_CAINFO, options.test_ca_file.c_str());
     curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
   }
+#endif
 
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(

@@ -1,7 +1,7 @@
 #include "core/documents.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
+#include <malloc.h>  // malloc_usable_size; _msize on Windows
 
 #include <atomic>
 #include <chrono>
@@ -15,12 +15,20 @@
 namespace {
 std::atomic<std::size_t> heap_in_use{0};
 std::atomic<std::size_t> heap_peak{0};
+
+std::size_t block_size(void* block) {
+#ifdef _WIN32
+  return _msize(block);
+#else
+  return malloc_usable_size(block);
+#endif
+}
 }  // namespace
 
 void* operator new(std::size_t size) {
   void* const block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
-  const std::size_t in_use = heap_in_use += malloc_usable_size(block);
+  const std::size_t in_use = heap_in_use += block_size(block);
   std::size_t peak = heap_peak.load();
   while (in_use > peak && !heap_peak.compare_exchange_weak(peak, in_use)) {
   }
@@ -28,7 +36,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* block) noexcept {
   if (block == nullptr) return;
-  heap_in_use -= malloc_usable_size(block);
+  heap_in_use -= block_size(block);
   std::free(block);
 }
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }

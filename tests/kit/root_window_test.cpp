@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "kit/tcl_call.h"
+#ifndef _WIN32
 #include "support/x_input.h"
+#endif
 
 namespace tovrel::kit {
 namespace {
@@ -27,13 +29,15 @@ class RootWindowTest : public ::testing::Test {
 
 TEST_F(RootWindowTest, RegistersAsTovrel) {
   EXPECT_EQ(call({"tk", "appname"}).rfind("tovrel", 0), 0U);
+  EXPECT_EQ(call({"winfo", "class", "."}), "Tovrel");
+  // Tk on Windows has no "send", so no registry of names either.
+  if (call({"tk", "windowingsystem"}) != "x11") return;
   const std::string interps = call({"winfo", "interps"});
   EXPECT_NE(interps.find(call({"tk", "appname"})), std::string::npos);
-  EXPECT_EQ(call({"winfo", "class", "."}), "Tovrel");
 }
 
 TEST_F(RootWindowTest, ShapesPersianForX11Only) {
-  ASSERT_EQ(call({"tk", "windowingsystem"}), "x11");
+  if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 only";
   EXPECT_TRUE(root.needs_visual_order());
   const std::string logical = "محاسبه حباب";
   EXPECT_NE(root.display_text(logical), logical);
@@ -45,6 +49,7 @@ TEST_F(RootWindowTest, ShapesPersianForX11Only) {
   EXPECT_EQ(call({label.path(), "cget", "-text"}), root.display_text(logical));
 }
 
+#ifndef _WIN32  // read back through a second X client
 TEST_F(RootWindowTest, TitleGoesToTheWindowManagerUnchanged) {
   const std::string title = "🪙 محاسبه حباب سکه - Kestanor";
   root.set_title(title);
@@ -131,6 +136,7 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
     EXPECT_EQ(seen.focus, ".message_box.ok_button");
   }
 }
+#endif
 
 TEST_F(RootWindowTest, GeometryAndScreen) {
   root.set_minsize(500, 700);
@@ -270,6 +276,8 @@ TEST_F(IconTest, ReadsPngAndBmpEntriesAndRejectsTheRest) {
   EXPECT_EQ(call({"image", "names"}).find("image"), std::string::npos);
 }
 
+#ifndef _WIN32
+// Windows always has its desktop.
 TEST(RootWindowStart, FailsWithDisplayErrorWithoutDisplay) {
   const char* saved = std::getenv("DISPLAY");
   const std::string display = saved != nullptr ? saved : "";
@@ -284,6 +292,7 @@ TEST(RootWindowStart, FailsWithDisplayErrorWithoutDisplay) {
   }
   setenv("DISPLAY", display.c_str(), 1);
 }
+#endif
 
 TEST(RootWindowStart, OneAfterAnotherInOneProcess) {
   for (int i = 0; i < 3; ++i) {

@@ -8,7 +8,9 @@
 
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
+#ifndef _WIN32
 #include "support/x_input.h"
+#endif
 
 namespace tovrel::kit {
 namespace {
@@ -108,6 +110,7 @@ TEST_F(WidgetsTest, DisabledTextBoxIgnoresChanges) {
 // selected characters, through Tk's own selection commands and through the X
 // server from another client, as UTF8_STRING and, where Latin-1 holds it, as
 // STRING.
+#ifndef _WIN32  // X selections, through a second X client
 TEST_F(WidgetsTest, CopyFromTheTextBoxGivesTheLogicalText) {
   auto& box = root.make<TextBox>(root, "result_label", {.height = 110});
   box.pack();
@@ -168,6 +171,7 @@ TEST_F(WidgetsTest, CopyFromTheTextBoxGivesTheLogicalText) {
   call({"event", "generate", text, "<<Copy>>"});
   EXPECT_EQ(call({"clipboard", "get", "-type", "UTF8_STRING"}), "price 12");
 }
+#endif
 
 TEST_F(WidgetsTest, LabelFollowsItsVariable) {
   set_global_var(root.interp(), "last_update_time", "⏰ آخرین بروزرسانی: دریافت نشده");
@@ -273,6 +277,9 @@ TEST_F(WidgetsTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
 }
 
 TEST_F(WidgetsTest, ComboBoxOpensItsListFromTheKeyboard) {
+  // A posted menu on Windows is the system's own, with a modal loop of its
+  // own that Tk's events do not reach.
+  if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 menus only";
   std::vector<std::string> picked;
   auto& combo = root.make<ComboBox>(
       root, "coin_type",

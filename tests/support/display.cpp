@@ -4,9 +4,19 @@
 
 #include <memory>
 
+#ifndef _WIN32
 #include "support/private_display.h"
+#endif
 
 namespace tovrel::testing {
+
+#ifdef _WIN32
+
+// Windows has its desktop (under Wine, on the X display Wine was given).
+void require_display() {}
+
+#else
+
 namespace {
 
 // Provides the display for the whole test program.
@@ -22,5 +32,7 @@ class XvfbEnvironment : public ::testing::Environment {
 }  // namespace
 
 void require_display() { ::testing::AddGlobalTestEnvironment(new XvfbEnvironment); }
+
+#endif
 
 }  // namespace tovrel::testing
