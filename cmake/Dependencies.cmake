@@ -1,5 +1,6 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+pkg_check_modules(TCL REQUIRED IMPORTED_TARGET tcl)
 pkg_check_modules(TK REQUIRED IMPORTED_TARGET tk)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)

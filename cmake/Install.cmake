@@ -13,10 +13,8 @@
 # link in bin/ is enough for the menu and the shell to start it.
 include(GNUInstallDirs)
 
-add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${PROJECT_BINARY_DIR}/tools)
-
 # A demo build trusts a test CA; it installs nothing and makes no package.
-if(NOT TARGET tovrel OR TOVREL_DEMO)
+if(TOVREL_DEMO)
   return()
 endif()
 

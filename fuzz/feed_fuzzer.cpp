@@ -19,6 +19,8 @@ using tovrel::fuzz::check;
 constexpr std::array<std::string_view, 8> instrument_keys{
     "retail_sekee",  "retail_sekeb",    "retail_nim",      "retail_rob",
     "retail_gerami", "tgju_gold_irg18", "price_dollar_rl", "ons"};
+// Written out as the oracle; a coin added to the catalogue must be added here.
+static_assert(instrument_keys.size() == tovrel::core::coin_catalogue.size() + 3);
 
 void check_reading(const tovrel::core::FeedReading& reading, std::string_view body) {
   if (reading.failure == FeedFailure::None) {

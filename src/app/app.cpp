@@ -11,15 +11,13 @@
 #endif
 
 #include "app/build_settings.h"
+#include "app/texts.h"
 #include "app/tovrel_app.h"
 #include "kit/palette.h"
 #include "kit/tcl_call.h"
 
 namespace tovrel::app {
 namespace {
-
-constexpr std::string_view window_title = "🪙 محاسبه حباب سکه - Kestanor";
-constexpr std::string_view never_updated_text = "⏰ آخرین بروزرسانی: دریافت نشده";
 
 int floor_half(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
 
@@ -84,16 +82,15 @@ std::string initial_geometry(int screen_width, int screen_height) {
 
 TovrelApp::TovrelApp(AppSettings settings) : settings_(std::move(settings)) {
   if (!settings_.local_time) settings_.local_time = system_local_time;
-  set_title(window_title);
+  set_title(texts::window_title);
   set_minsize(500, 700);
   set_geometry(initial_geometry(screen_width(), screen_height()));
   set_icon();
 
-  set_text_of("gold_price", "");
-  set_text_of("dollar_price", "");
-  set_text_of("coin_price", "");
-  set_text_of("last_update_time", never_updated_text);
-  current_theme = "dark";
+  set_text_of(form_variables::gold_price, "");
+  set_text_of(form_variables::dollar_price, "");
+  set_text_of(form_variables::coin_price, "");
+  set_text_of(form_variables::last_update_time, texts::never_updated);
 
   create_widgets();
   bind_configure([this](const std::string& widget_path) { on_resize(widget_path); });

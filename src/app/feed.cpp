@@ -1,8 +1,11 @@
-// The price read: five mirrors of the feed, tried from 5 down to 1, into the
-// form's fields, then the gauge and the calculation.
+// The price read: the feed's mirrors, tried from the last down to the first,
+// into the form's fields, then the gauge and the calculation; and the
+// appearance switch's quick read of one price. All reads take their limits
+// from the settings here.
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/texts.h"
 #include "app/tovrel_app.h"
 #include "core/coins.h"
 #include "core/documents.h"
@@ -11,16 +14,6 @@
 
 namespace tovrel::app {
 namespace {
-
-constexpr std::string_view reading_text = "⏳ در حال دریافت اطلاعات ⏳";
-constexpr std::string_view updated_text = "⏰ آخرین بروزرسانی قیمت: ";
-constexpr std::string_view connection_failed_text = "❌ خطا در اتصال به اینترنت";
-constexpr std::string_view data_failed_text = "❌ خطا در دریافت اطلاعات";
-constexpr std::string_view error_title = "خطا";
-constexpr std::string_view connection_message =
-    "مشکلی در اتصال به اینترنت وجود دارد.\n"
-    "می\u200cتوانید مقادیر را به صورت دستی وارد نمایید.";
-constexpr std::string_view data_message_head = "مشکلی در دریافت قیمت\u200cها وجود دارد";
 
 // A failure after the prices were read: reported as a data failure.
 class DataFailure : public std::runtime_error {
@@ -40,12 +33,24 @@ std::string TovrelApp::feed_url(int mirror) const {
   return "https://call" + std::to_string(mirror) + "." + settings_.price_domain + "/ajax.json";
 }
 
-net::HttpsOptions TovrelApp::https_options(std::chrono::milliseconds timeout,
-                                           std::chrono::milliseconds deadline) const {
+net::HttpsOptions TovrelApp::https_options(Read read) const {
   net::HttpsOptions options;
-  options.timeout = timeout;
-  options.deadline = deadline;
   options.test_ca_file = settings_.test_ca_file;
+  switch (read) {
+    case Read::Feed:
+      options.timeout = settings_.feed_timeout;
+      options.deadline = settings_.feed_deadline;
+      break;
+    case Read::QuickRead:
+      options.timeout = settings_.quick_read_timeout;
+      options.deadline = settings_.quick_read_deadline;
+      break;
+    case Read::Status:
+      options.timeout = settings_.status_timeout;
+      options.deadline = settings_.status_deadline;
+      options.max_body_bytes = settings_.status_max_body_bytes;
+      break;
+  }
   return options;
 }
 
@@ -66,9 +71,9 @@ bool TovrelApp::read_exclusively(const std::function<void()>& read) {
 }
 
 core::FeedReading TovrelApp::read_feed_mirrors() const {
-  const net::HttpsOptions options = https_options(settings_.feed_timeout, settings_.feed_deadline);
+  const net::HttpsOptions options = https_options(Read::Feed);
   core::FeedReading reading;
-  for (int mirror = 5; mirror >= 1; --mirror) {
+  for (int mirror = mirror_count; mirror >= 1; --mirror) {
     const net::HttpsReply reply = net::https_get(feed_url(mirror), options);
     if (reply.ok()) {
       reading = core::read_feed_document(reply.body);
@@ -84,7 +89,7 @@ void TovrelApp::fetch_prices() {
   if (!is_open()) return;
   core::FeedReading reading;
   const bool has_read = read_exclusively([&] {
-    set_text_of("last_update_time", reading_text);
+    set_text_of(form_variables::last_update_time, texts::reading);
     update();                // paint the text before the reads block the thread
     if (!is_open()) return;  // closed by the user meanwhile: nothing left to fill
     reading = read_feed_mirrors();
@@ -92,26 +97,25 @@ void TovrelApp::fetch_prices() {
   if (!has_read || !is_open()) return;
 
   if (reading.failure == core::FeedFailure::Connection) {
-    set_text_of("last_update_time", connection_failed_text);
-    show_error(std::string(error_title), std::string(connection_message));
+    set_text_of(form_variables::last_update_time, texts::connection_failed);
+    show_error(std::string(texts::error_title), std::string(texts::connection_message));
     return;
   }
   std::string failure = reading.description;
   if (reading.failure == core::FeedFailure::None) {
     const core::FeedPrices& prices = reading.prices;
-    set_text_of("gold_price", core::format_price(prices.ounce_price));
-    set_text_of("dollar_price", core::format_price(prices.dollar_price));
+    set_text_of(form_variables::gold_price, core::format_price(prices.ounce_price));
+    set_text_of(form_variables::dollar_price, core::format_price(prices.dollar_price));
     try {
-      set_text_of("last_update_time",
-                  std::string(updated_text) + clock_text(settings_.local_time()));
+      set_text_of(form_variables::last_update_time,
+                  std::string(texts::updated_head) + clock_text(settings_.local_time()));
       const std::string coin_name = coin_type->get();
       const core::Coin* coin = core::find_coin(coin_name);
-      if (coin == nullptr) throw DataFailure("نوع سکه ناشناخته است: " + coin_name);
+      if (coin == nullptr) throw DataFailure(std::string(texts::unknown_coin_head) + coin_name);
+      // The prices array is as long as the catalogue: the index is in range.
       const auto index = static_cast<std::size_t>(coin - core::coin_catalogue.data());
-      set_text_of("coin_price", core::format_price(prices.coin_prices[index]));
-      if (prices.gram18_price == 0) {
-        throw DataFailure("تقسیم بر صفر: قیمت گرم ۱۸ عیار صفر است");
-      }
+      set_text_of(form_variables::coin_price, core::format_price(prices.coin_prices[index]));
+      if (prices.gram18_price == 0) throw DataFailure(std::string(texts::zero_gram_price));
       draw_gradient_bar(static_cast<double>(prices.coin_prices[0]) /
                         static_cast<double>(prices.gram18_price));
       calculate_bubble();
@@ -120,8 +124,17 @@ void TovrelApp::fetch_prices() {
       failure = error.what();
     }
   }
-  set_text_of("last_update_time", data_failed_text);
-  show_error(std::string(error_title), std::string(data_message_head) + "\n" + failure);
+  set_text_of(form_variables::last_update_time, texts::data_failed);
+  show_error(std::string(texts::error_title),
+             std::string(texts::data_message_head) + "\n" + failure);
+}
+
+std::optional<std::int64_t> TovrelApp::quick_read_gram18_price() {
+  net::HttpsReply reply;
+  read_exclusively(
+      [&] { reply = net::https_get(feed_url(mirror_count), https_options(Read::QuickRead)); });
+  if (!reply.ok() || !is_open()) return std::nullopt;
+  return core::read_gram18_price(reply.body);
 }
 
 }  // namespace tovrel::app

@@ -7,9 +7,7 @@ namespace tovrel::app {
 
 std::string TovrelApp::check_status() {
   try {
-    net::HttpsOptions options = https_options(settings_.status_timeout, settings_.status_deadline);
-    options.max_body_bytes = settings_.status_max_body_bytes;
-    const net::HttpsReply reply = net::https_get(settings_.status_url, options);
+    const net::HttpsReply reply = net::https_get(settings_.status_url, https_options(Read::Status));
     // Unlike the feed, an error status means there is no document to read.
     if (!reply.ok() || reply.status < 200 || reply.status > 299) return {};
     return core::read_status_notice(reply.body, settings_.version);

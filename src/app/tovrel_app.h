@@ -1,13 +1,15 @@
 // The main window: all of the program's state and operations. Each concern
 // file defines its share: app.cpp (start-up), shell.cpp (form, appearance,
-// resize), feed.cpp (price read), bubble.cpp (calculation and gauge),
-// notices.cpp (update check and footer notice).
+// resize), feed.cpp (price read and the appearance switch's quick read),
+// bubble.cpp (calculation and gauge), notices.cpp (update check and footer
+// notice); texts.h holds every text the window shows.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,14 @@
 
 namespace tovrel::app {
 
+// The feed's mirrors are call1.<domain> ... call<mirror_count>.<domain>.
+inline constexpr int mirror_count = 5;
+
 // Where the program reaches out: addresses, trust, clock, message boxes and
 // the browser. The program uses the built-in values; tests replace them.
 struct AppSettings {
   std::string version;
-  std::string price_domain;  // mirrors are call1.<domain> ... call5.<domain>
+  std::string price_domain;  // where the mirrors live
   std::string status_url;
   std::string maker_url;
   std::string test_ca_file;  // empty: the system's certificate store
@@ -70,8 +75,10 @@ class TovrelApp : public kit::RootWindow {
   std::string check_status();
   void show_message_label(const std::string& message);
 
+  // Returns "dark" or "light": the kit's appearance mode, the one record of it.
+  std::string current_theme() const;
+
   // The form's state.
-  std::string current_theme = "dark";
   kit::Button* theme_button = nullptr;
   kit::Frame* main_frame = nullptr;
   kit::ComboBox* coin_type = nullptr;
@@ -98,12 +105,24 @@ class TovrelApp : public kit::RootWindow {
 
  private:
   void set_icon();
+  // The form, section by section.
+  void create_header();
+  void create_coin_choice();
+  void create_price_fields();
+  void create_action_buttons();
+  void create_result();
+  void create_footer();
   void show_error(const std::string& title, const std::string& message);
   std::string feed_url(int mirror) const;
-  net::HttpsOptions https_options(std::chrono::milliseconds timeout,
-                                  std::chrono::milliseconds deadline) const;
-  // Reads the feed from mirror 5 down to 1; the first full reading wins.
+  enum class Read { Feed, QuickRead, Status };
+  // Returns the options of this kind of read from the settings.
+  net::HttpsOptions https_options(Read read) const;
+  // Reads the feed from the last mirror down to the first; the first full
+  // reading wins.
   core::FeedReading read_feed_mirrors() const;
+  // Returns the 18-carat gram price of the last mirror, read with the quick
+  // read's shorter limits; empty on any failure.
+  std::optional<std::int64_t> quick_read_gram18_price();
   // Runs `read` with the window marked as reading, then handles the input
   // that arrived meanwhile, which finds the mark and is dropped: a read
   // never starts inside another, nor queues one after it.
@@ -113,8 +132,6 @@ class TovrelApp : public kit::RootWindow {
 
   AppSettings settings_;
   bool is_reading_ = false;
-  struct GaugeWords;
-  std::shared_ptr<GaugeWords> gauge_words_;  // shared_ptr: the type is complete in one file only
 };
 
 }  // namespace tovrel::app

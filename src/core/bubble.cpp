@@ -22,10 +22,10 @@ struct Verdict {
 // Strict comparisons from the top; a NaN percentage fails them all and gets
 // the last verdict.
 Verdict verdict_for(double bubble_percentage) {
-  if (bubble_percentage > 7) return {"🔴", "حباب بالا - پیشنهاد فروش"};
-  if (bubble_percentage > 0) return {"🟡", "حباب متعادل"};
-  if (bubble_percentage > -5) return {"🟢", "قیمت مناسب"};
-  return {"🟢🟢", "فرصت خرید عالی"};
+  if (bubble_percentage > 7) return {"🔴", high_bubble_verdict};
+  if (bubble_percentage > 0) return {"🟡", fair_bubble_verdict};
+  if (bubble_percentage > -5) return {"🟢", good_price_verdict};
+  return {"🟢🟢", buy_verdict};
 }
 
 std::optional<double> read_field(std::string_view text) {
@@ -71,11 +71,16 @@ BubbleOutcome calculate_bubble(const BubbleInputs& inputs) {
   outcome.result_text.append(verdict.emoji)
       .append(" ")
       .append(verdict.text)
-      .append("\n📌 قیمت واقعی: ")
+      .append("\n")
+      .append(real_price_head)
       .append(format_price(real_coin_price))
-      .append(" تومان\n💰 حباب قیمتی: ")
+      .append(toman_tail)
+      .append("\n")
+      .append(bubble_value_head)
       .append(format_price(bubble_value))
-      .append(" تومان\n📊 درصد حباب: ")
+      .append(toman_tail)
+      .append("\n")
+      .append(bubble_percent_head)
       .append(format_signed_percent(bubble_percentage))
       .append("%");
   return outcome;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/texts.h"
+
 namespace tovrel::core {
 
 struct BubbleInputs {
@@ -39,9 +41,5 @@ struct BubbleOutcome {
 // Returns the figures and result text for the inputs, each arithmetic step
 // one double operation in the documented order; a failure otherwise.
 BubbleOutcome calculate_bubble(const BubbleInputs& inputs);
-
-// Message texts of the calculation's two failure paths.
-inline constexpr std::string_view not_a_number_message = "لطفا مقادیر را به صورت عددی وارد نمایید.";
-inline constexpr std::string_view calculation_error_prefix = "خطا در محاسبات";
 
 }  // namespace tovrel::core

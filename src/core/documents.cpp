@@ -1,5 +1,5 @@
 // Both documents are read as a stream of parse events that keeps only what the
-// program uses: the eight prices of the feed, "version" and "message" of the
+// program uses: the prices of the feed, "version" and "message" of the
 // status document. Building the whole document first would cost many times
 // its size in memory, and nlohmann's filtering callback parser rescans a
 // container after each of its objects, which makes a long array quadratic.
@@ -120,25 +120,25 @@ bool read_events(std::string_view body, Reader& reader) {
   return json::sax_parse(body.begin(), body.end(), &adapter);
 }
 
-// The feed's instruments in the order they are read; the first five are the
-// coin catalogue's feed keys.
+// The feed's instruments in the order they are read: the coin catalogue's
+// feed keys, then the three quotes every coin needs.
 enum class ValueKind { Whole, Decimal };
 struct Instrument {
   std::string_view key;
-  ValueKind kind;
+  ValueKind kind = ValueKind::Whole;
 };
-constexpr std::array<Instrument, 8> feed_instruments{{
-    {coin_catalogue[0].feed_key, ValueKind::Whole},
-    {coin_catalogue[1].feed_key, ValueKind::Whole},
-    {coin_catalogue[2].feed_key, ValueKind::Whole},
-    {coin_catalogue[3].feed_key, ValueKind::Whole},
-    {coin_catalogue[4].feed_key, ValueKind::Whole},
-    {"tgju_gold_irg18", ValueKind::Whole},
-    {"price_dollar_rl", ValueKind::Whole},
-    {"ons", ValueKind::Decimal},
-}};
-constexpr std::size_t gram18_index = 5;
-constexpr std::size_t dollar_index = 6;
+constexpr std::size_t gram18_index = coin_catalogue.size();
+constexpr std::size_t dollar_index = gram18_index + 1;
+constexpr auto feed_instruments = [] {
+  std::array<Instrument, coin_catalogue.size() + 3> instruments{};
+  for (std::size_t i = 0; i < coin_catalogue.size(); ++i) {
+    instruments[i] = {coin_catalogue[i].feed_key, ValueKind::Whole};
+  }
+  instruments[gram18_index] = {"tgju_gold_irg18", ValueKind::Whole};
+  instruments[dollar_index] = {"price_dollar_rl", ValueKind::Whole};
+  instruments[dollar_index + 1] = {"ons", ValueKind::Decimal};
+  return instruments;
+}();
 
 std::optional<std::size_t> feed_instrument_index(std::string_view key) {
   const auto found =

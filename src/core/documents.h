@@ -9,14 +9,18 @@
 #include <string>
 #include <string_view>
 
+#include "core/coins.h"
+#include "core/texts.h"
+
 namespace tovrel::core {
 
-// The eight quotes of one feed document.
+// The quotes of one feed document: one for each coin of the catalogue, and
+// three more.
 struct FeedPrices {
-  std::array<std::int64_t, 5> coin_prices{};  // in coin_catalogue order
-  std::int64_t gram18_price = 0;              // tgju_gold_irg18
-  std::int64_t dollar_price = 0;              // price_dollar_rl
-  double ounce_price = 0;                     // ons
+  std::array<std::int64_t, coin_catalogue.size()> coin_prices{};  // in catalogue order
+  std::int64_t gram18_price = 0;                                  // tgju_gold_irg18
+  std::int64_t dollar_price = 0;                                  // price_dollar_rl
+  double ounce_price = 0;                                         // ons
 };
 
 enum class FeedFailure { None, Connection, Data };
@@ -27,17 +31,13 @@ struct FeedReading {
   FeedPrices prices;
 };
 
-// Returns all eight quotes of a feed body; a body that is not JSON is a
+// Returns all the quotes of a feed body; a body that is not JSON is a
 // connection failure, every other fault a data failure naming what is wrong.
 FeedReading read_feed_document(std::string_view body);
 
 // Returns the 18-carat gram price of a feed body (the quick read of the
 // appearance switch); empty on any fault.
 std::optional<std::int64_t> read_gram18_price(std::string_view body);
-
-// The fixed update notice shown when a newer version is published.
-inline constexpr std::string_view update_notice =
-    "🆕 نسخه جدیدی از برنامه موجود است. لطفاً برنامه را به\u200cروز کنید 🆕";
 
 // Returns the footer notice for a status body: the update notice when its
 // "version" is greater than `own_version`, else its non-empty string

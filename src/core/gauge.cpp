@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/numbers.h"
+#include "core/texts.h"
 
 namespace tovrel::core {
 
@@ -62,8 +63,9 @@ GaugeLayout layout_gauge(int canvas_width, double value, bool is_light) {
   layout.indicator_x = pos + adjust_value;
   layout.indicator_color = is_light ? "#e74c3c" : "#ff6b6b";
   layout.value_text = format_two_decimals(clamped);
-  layout.status_text =
-      "حباب کم          ضریب سکه امامی به آبشده: " + layout.value_text + "          حباب زیاد";
+  layout.status_text = std::string(gauge_low_end) + std::string(gauge_gap) +
+                       std::string(gauge_ratio_caption) + layout.value_text +
+                       std::string(gauge_gap) + std::string(gauge_high_end);
   return layout;
 }
 

@@ -57,7 +57,7 @@ void set_appearance_mode(Appearance mode) {
   current_mode = mode;
   // A root may close its window while another is recolored; work on a copy.
   const std::vector<RootWindow*> live = roots();
-  for (RootWindow* root : live) root->apply_appearance(mode);
+  for (RootWindow* root : live) root->apply_appearance();
 }
 
 Appearance appearance_mode() { return current_mode; }

@@ -91,11 +91,11 @@ void RootWindow::set_geometry(std::string_view geometry) {
 std::string RootWindow::geometry() const { return tcl_call(interp_, {"wm", "geometry", "."}); }
 
 int RootWindow::screen_width() const {
-  return std::stoi(tcl_call(interp_, {"winfo", "screenwidth", "."}));
+  return tcl_call_int(interp_, {"winfo", "screenwidth", "."});
 }
 
 int RootWindow::screen_height() const {
-  return std::stoi(tcl_call(interp_, {"winfo", "screenheight", "."}));
+  return tcl_call_int(interp_, {"winfo", "screenheight", "."});
 }
 
 void RootWindow::bind_configure(std::function<void(const std::string& widget_path)> handler) {
@@ -172,10 +172,9 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
   const std::string close_script = "set " + std::string(closed_variable) + " 1";
   tcl_call(interp_, {"wm", "protocol", box_path, "WM_DELETE_WINDOW", close_script});
 
-  const int width = std::stoi(tcl_call(interp_, {"winfo", "pixels", ".", "3i"}));
+  const int width = tcl_call_int(interp_, {"winfo", "pixels", ".", "3i"});
   const auto fits = [&](const std::string& line) {
-    return std::stoi(tcl_call(interp_, {"font", "measure", message_font, display_text(line)})) <=
-           width;
+    return tcl_call_int(interp_, {"font", "measure", message_font, display_text(line)}) <= width;
   };
   std::string wrapped;
   std::string_view rest = message;
@@ -274,12 +273,12 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
 
 ColorPair RootWindow::background() const { return default_color_theme().window_fill; }
 
-void RootWindow::apply_appearance(Appearance mode) {
+void RootWindow::apply_appearance() {
   if (interp_ == nullptr || !detail::has_main_window(interp_)) return;  // closed
   tcl_call(interp_, {".", "configure", "-background", resolve(background())});
   // Parents were registered before their children, so each widget finds
   // its parent recolored already.
-  for (Widget* widget : themed_) widget->apply_appearance(mode);
+  for (Widget* widget : themed_) widget->apply_appearance();
 }
 
 void RootWindow::register_themed(Widget* widget) { themed_.push_back(widget); }

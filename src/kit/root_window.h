@@ -95,7 +95,7 @@ class RootWindow : public Widget {
   void show_error(std::string_view title, std::string_view message);
 
   ColorPair background() const override;
-  void apply_appearance(Appearance mode) override;
+  void apply_appearance() override;
 
   // Registry used by the widgets: every themed widget is recolored on a switch.
   void register_themed(Widget* widget);

@@ -126,6 +126,15 @@ std::string tcl_call(Tcl_Interp* interp, const std::vector<TclWord>& words) {
   return evaluate(interp, words.data(), words.size());
 }
 
+int tcl_call_int(Tcl_Interp* interp, std::initializer_list<TclWord> words) {
+  evaluate(interp, words.begin(), words.size());
+  int value = 0;
+  if (Tcl_GetIntFromObj(interp, Tcl_GetObjResult(interp), &value) != TCL_OK) {
+    throw TclError(detail::string_of(Tcl_GetObjResult(interp)));
+  }
+  return value;
+}
+
 void set_global_var(Tcl_Interp* interp, std::string_view name, std::string_view value) {
   TclWord name_word(name);
   TclWord value_word(value);

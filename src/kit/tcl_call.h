@@ -51,6 +51,10 @@ class TclWord {
 // Throws TclError when the command fails.
 std::string tcl_call(Tcl_Interp* interp, std::initializer_list<TclWord> words);
 std::string tcl_call(Tcl_Interp* interp, const std::vector<TclWord>& words);
+// Runs one command whose result is an integer (a size, a place, a width);
+// returns it. Throws TclError when the command fails or its result is not an
+// integer.
+int tcl_call_int(Tcl_Interp* interp, std::initializer_list<TclWord> words);
 
 // Global variables, read and written as whole values; a variable that does
 // not exist reads as empty.

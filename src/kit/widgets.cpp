@@ -4,6 +4,8 @@
 #include <array>
 #include <exception>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/rtl_text.h"
 #include "kit/kit_internal.h"
@@ -36,8 +38,14 @@ int clamped_radius(int radius, int width, int height) {
   return std::clamp(radius, 0, std::min(width, height) / 2);
 }
 
-std::array<detail::CornerLook, 4> same_corners(const detail::CornerLook& look) {
-  return {look, look, look, look};
+// Paints the four rounded corners of `widget` alike: `fill` inside a ring
+// `border_width` wide in `border`, and the parent's fill outside.
+void paint_same_corners(Widget& widget, int radius, int border_width, const std::string& border,
+                        const std::string& fill) {
+  RootWindow& window = widget.root();
+  const detail::CornerLook look{radius, border_width, window.resolve(widget.parent()->background()),
+                                border, fill};
+  detail::paint_corner_labels(window, widget.path(), {look, look, look, look});
 }
 
 // Returns the elements of the Tcl list `list`.
@@ -132,11 +140,21 @@ void Widget::bind(std::string_view event, std::function<void()> handler) {
   }
 }
 
+void Widget::bind_hover(std::function<void(bool is_over)> handler) {
+  const std::string enter =
+      make_command([handler](const std::vector<std::string>&) { handler(true); });
+  const std::string leave = make_command([handler](const std::vector<std::string>& args) {
+    if (!is_leave_into_child(args)) handler(false);
+  });
+  tcl_call(root_.interp(), {"bind", path_, "<Enter>", "+" + enter});
+  tcl_call(root_.interp(), {"bind", path_, "<Leave>", "+" + leave + " %d"});
+}
+
 ColorPair Widget::background() const {
   return parent_ != nullptr ? parent_->background() : default_color_theme().window_fill;
 }
 
-void Widget::apply_appearance(Appearance) {}
+void Widget::apply_appearance() {}
 
 // --- Frame ----------------------------------------------------------------
 
@@ -153,7 +171,7 @@ Frame::Frame(Widget& parent, std::string_view name, Options options)
                              "-background", window.resolve(background())});
   if (options_.corner_radius > 0 && !options_.transparent) {
     detail::create_corner_labels(window, path());
-    apply_appearance(appearance_mode());
+    apply_appearance();
   }
   window.register_themed(this);
 }
@@ -162,14 +180,11 @@ ColorPair Frame::background() const {
   return options_.transparent ? parent()->background() : fill_;
 }
 
-void Frame::apply_appearance(Appearance) {
+void Frame::apply_appearance() {
   RootWindow& window = root();
   tcl_call(window.interp(), {path(), "configure", "-background", window.resolve(background())});
   if (options_.corner_radius > 0 && !options_.transparent) {
-    detail::paint_corner_labels(
-        window, path(),
-        same_corners({options_.corner_radius, 0, window.resolve(parent()->background()), "",
-                      window.resolve(fill_)}));
+    paint_same_corners(*this, options_.corner_radius, 0, "", window.resolve(fill_));
   }
 }
 
@@ -203,7 +218,7 @@ Label::Label(Widget& parent, std::string_view name, Options options)
     trace_command_ = make_command([this](const std::vector<std::string>&) { refresh_display(); });
     tcl_call(interp, {"trace", "add", "variable", options_.text_variable, "write", trace_command_});
   }
-  apply_appearance(appearance_mode());
+  apply_appearance();
   refresh_display();
   window.register_themed(this);
 }
@@ -238,7 +253,7 @@ void Label::refresh_display() {
   tcl_call(root().interp(), {path(), "configure", "-text", root().display_text(text())});
 }
 
-void Label::apply_appearance(Appearance) {
+void Label::apply_appearance() {
   RootWindow& window = root();
   const ColorPair& text_color =
       options_.text_color ? *options_.text_color : default_color_theme().label_text;
@@ -272,15 +287,9 @@ Button::Button(Widget& parent, std::string_view name, Options options)
                     window.display_text(options_.text)});
   tcl_call(interp, {"place", path() + ".text", "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
 
-  const std::string enter =
-      make_command([this](const std::vector<std::string>&) { set_hovered(true); });
-  const std::string leave = make_command([this](const std::vector<std::string>& args) {
-    if (!is_leave_into_child(args)) set_hovered(false);
-  });
+  bind_hover([this](bool is_over) { set_hovered(is_over); });
   const std::string release =
       make_command([this](const std::vector<std::string>& args) { on_release(args); });
-  tcl_call(interp, {"bind", path(), "<Enter>", "+" + enter});
-  tcl_call(interp, {"bind", path(), "<Leave>", "+" + leave + " %d"});
   for (const auto& window_path : event_windows()) {
     tcl_call(interp, {"bind", window_path, "<ButtonRelease-1>", "+" + release + " %X %Y"});
   }
@@ -294,7 +303,7 @@ Button::Button(Widget& parent, std::string_view name, Options options)
   });
   tcl_call(interp, {"bind", path(), "<FocusIn>", "+" + focus_in + " %d"});
   tcl_call(interp, {"bind", path(), "<FocusOut>", "+" + focus_out + " %d"});
-  apply_appearance(appearance_mode());
+  apply_appearance();
   window.register_themed(this);
 }
 
@@ -336,10 +345,10 @@ void Button::on_release(const std::vector<std::string>& pointer) {
   Tcl_Interp* interp = root().interp();
   const int x = std::stoi(pointer[0]);
   const int y = std::stoi(pointer[1]);
-  const int left = std::stoi(tcl_call(interp, {"winfo", "rootx", path()}));
-  const int top = std::stoi(tcl_call(interp, {"winfo", "rooty", path()}));
-  const int width = std::stoi(tcl_call(interp, {"winfo", "width", path()}));
-  const int height = std::stoi(tcl_call(interp, {"winfo", "height", path()}));
+  const int left = tcl_call_int(interp, {"winfo", "rootx", path()});
+  const int top = tcl_call_int(interp, {"winfo", "rooty", path()});
+  const int width = tcl_call_int(interp, {"winfo", "width", path()});
+  const int height = tcl_call_int(interp, {"winfo", "height", path()});
   if (x >= left && x < left + width && y >= top && y < top + height) invoke();
 }
 
@@ -367,14 +376,11 @@ void Button::paint() {
   tcl_call(window.interp(), {path() + ".text", "configure", "-background", color});
   if (options_.corner_radius > 0) {
     const int ring_width = focused_ ? focus_ring_width : 0;
-    detail::paint_corner_labels(
-        window, path(),
-        same_corners({options_.corner_radius, ring_width, window.resolve(parent()->background()),
-                      focused_ ? ring : "", color}));
+    paint_same_corners(*this, options_.corner_radius, ring_width, focused_ ? ring : "", color);
   }
 }
 
-void Button::apply_appearance(Appearance) {
+void Button::apply_appearance() {
   const ColorTheme& theme = default_color_theme();
   tcl_call(root().interp(),
            {path() + ".text", "configure", "-foreground", root().resolve(theme.button_text)});
@@ -434,21 +440,14 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
   }
 
   const std::string post = make_command([this](const std::vector<std::string>&) { post_menu(); });
-  const std::string enter = make_command([this](const std::vector<std::string>&) {
-    hovered_ = true;
-    paint();
-  });
-  const std::string leave = make_command([this](const std::vector<std::string>& args) {
-    if (is_leave_into_child(args)) return;
-    hovered_ = false;
-    paint();
-  });
   for (const auto& window_path : event_windows()) {
     tcl_call(interp, {window_path, "configure", "-cursor", "hand2"});
     tcl_call(interp, {"bind", window_path, "<ButtonPress-1>", "+" + post});
   }
-  tcl_call(interp, {"bind", path(), "<Enter>", "+" + enter});
-  tcl_call(interp, {"bind", path(), "<Leave>", "+" + leave + " %d"});
+  bind_hover([this](bool is_over) {
+    hovered_ = is_over;
+    paint();
+  });
   for (const char* key : activation_keys) tcl_call(interp, {"bind", path(), key, post});
   tcl_call(interp, {"bind", path(), "<KeyPress-Down>", post});
   const std::string focus_in = make_command([this](const std::vector<std::string>& args) {
@@ -463,7 +462,7 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
   });
   tcl_call(interp, {"bind", path(), "<FocusIn>", "+" + focus_in + " %d"});
   tcl_call(interp, {"bind", path(), "<FocusOut>", "+" + focus_out + " %d"});
-  apply_appearance(appearance_mode());
+  apply_appearance();
   window.register_themed(this);
 }
 
@@ -492,7 +491,7 @@ void ComboBox::post_menu() {
   Tcl_Interp* interp = root().interp();
   // The list is as wide as the field, each value at its right end as a
   // Persian reader expects: a blank image before the text takes up the rest.
-  const int field_width = std::stoi(tcl_call(interp, {"winfo", "width", path()}));
+  const int field_width = tcl_call_int(interp, {"winfo", "width", path()});
   const std::string font = tcl_call(interp, {menu_path(), "cget", "-font"});
   constexpr int entry_margins = 24;
   for (std::size_t i = 0; i < options_.values.size(); ++i) {
@@ -500,15 +499,15 @@ void ComboBox::post_menu() {
       spacers_.push_back(tcl_call(interp, {"image", "create", "photo", "-height", 1}));
     }
     const std::string label = root().display_text(options_.values[i]);
-    const int text_width = std::stoi(tcl_call(interp, {"font", "measure", font, label}));
+    const int text_width = tcl_call_int(interp, {"font", "measure", font, label});
     tcl_call(interp, {spacers_[i], "configure", "-width",
                       std::max(1, field_width - text_width - entry_margins)});
     tcl_call(interp, {menu_path(), "entryconfigure", static_cast<int>(i), "-image", spacers_[i],
                       "-compound", "left"});
   }
-  const int x = std::stoi(tcl_call(interp, {"winfo", "rootx", path()}));
-  const int y = std::stoi(tcl_call(interp, {"winfo", "rooty", path()})) +
-                std::stoi(tcl_call(interp, {"winfo", "height", path()})) + 2;
+  const int x = tcl_call_int(interp, {"winfo", "rootx", path()});
+  const int y = tcl_call_int(interp, {"winfo", "rooty", path()}) +
+                tcl_call_int(interp, {"winfo", "height", path()}) + 2;
   tcl_call(interp, {"tk_popup", menu_path(), x, y});
 }
 
@@ -536,7 +535,7 @@ void ComboBox::paint() {
   }
 }
 
-void ComboBox::apply_appearance(Appearance) {
+void ComboBox::apply_appearance() {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
   const ColorTheme& theme = default_color_theme();
@@ -588,7 +587,7 @@ Entry::Entry(Widget& parent, std::string_view name, Options options)
     tcl_call(root().interp(), {"focus", input_path()});
   });
   tcl_call(interp, {"bind", path(), "<ButtonPress-1>", "+" + focus});
-  apply_appearance(appearance_mode());
+  apply_appearance();
   window.register_themed(this);
 }
 
@@ -596,7 +595,7 @@ std::string Entry::input_path() const { return path() + ".input"; }
 
 std::vector<std::string> Entry::event_windows() const { return {path(), input_path()}; }
 
-void Entry::apply_appearance(Appearance) {
+void Entry::apply_appearance() {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
   const ColorTheme& theme = default_color_theme();
@@ -609,10 +608,7 @@ void Entry::apply_appearance(Appearance) {
                     "-insertbackground", text, "-selectbackground",
                     window.resolve(theme.button_fill), "-selectforeground", "#FFFFFF"});
   if (options_.corner_radius > 0) {
-    detail::paint_corner_labels(
-        window, path(),
-        same_corners({options_.corner_radius, field_border, window.resolve(parent()->background()),
-                      border, fill}));
+    paint_same_corners(*this, options_.corner_radius, field_border, border, fill);
   }
 }
 
@@ -659,7 +655,7 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
         make_command([this](const std::vector<std::string>&) { copy_selection(); });
     tcl_call(interp, {"bind", text_path(), "<<Copy>>", copy + "; break"});
   }
-  apply_appearance(appearance_mode());
+  apply_appearance();
   window.register_themed(this);
 }
 
@@ -736,7 +732,7 @@ void TextBox::tag_configure_justify(std::string_view tag, std::string_view justi
   tcl_call(root().interp(), {text_path(), "tag", "configure", tag, "-justify", justify});
 }
 
-void TextBox::apply_appearance(Appearance) {
+void TextBox::apply_appearance() {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
   const ColorTheme& theme = default_color_theme();
@@ -747,39 +743,78 @@ void TextBox::apply_appearance(Appearance) {
                     "-insertbackground", text, "-selectbackground",
                     window.resolve(theme.button_fill), "-selectforeground", "#FFFFFF"});
   if (options_.corner_radius > 0) {
-    detail::paint_corner_labels(window, path(),
-                                same_corners({options_.corner_radius, 0,
-                                              window.resolve(parent()->background()), "", fill}));
+    paint_same_corners(*this, options_.corner_radius, 0, "", fill);
   }
 }
 
 // --- Canvas ---------------------------------------------------------------
 
+// The words of the columns' create commands, made once per canvas: building
+// them anew for each of the 450-odd columns was a fifth of a redraw.
+struct Canvas::ColumnWords {
+  explicit ColumnWords(const std::string& canvas_path) : canvas(canvas_path) {}
+  TclWord canvas;
+  TclWord create{"create"};
+  TclWord line{"line"};
+  TclWord fill{"-fill"};
+  TclWord width{"-width"};
+  TclWord thin{1};
+  std::vector<TclWord> numbers;
+  std::unordered_map<std::string, TclWord> colors;
+
+  const TclWord& number(int value) {
+    while (numbers.size() <= static_cast<std::size_t>(value)) {
+      numbers.emplace_back(static_cast<int>(numbers.size()));
+    }
+    return numbers[static_cast<std::size_t>(value)];
+  }
+  const TclWord& color(const std::string& name) {
+    return colors.try_emplace(name, name).first->second;
+  }
+};
+
 Canvas::Canvas(Widget& parent, std::string_view name, Options options)
-    : Widget(parent.root(), &parent, name) {
+    : Widget(parent.root(), &parent, name), background_(std::move(options.background)) {
+  RootWindow& window = root();
   std::vector<TclWord> words = {
       "canvas",  path(),         "-borderwidth",        0,
       "-height", options.height, "-highlightthickness", options.highlight_thickness};
-  if (!options.background.empty()) {
+  if (background_) {
     words.emplace_back("-background");
-    words.emplace_back(options.background);
+    words.emplace_back(window.resolve(*background_));
   }
-  tcl_call(root().interp(), words);
+  tcl_call(window.interp(), words);
+  if (background_) window.register_themed(this);
 }
 
-void Canvas::set_background(std::string_view color) {
-  tcl_call(root().interp(), {path(), "configure", "-background", color});
+void Canvas::apply_appearance() {
+  if (!background_) return;
+  tcl_call(root().interp(), {path(), "configure", "-background", root().resolve(*background_)});
 }
 
 Canvas::~Canvas() = default;
 
-int Canvas::width() const {
-  return std::stoi(tcl_call(root().interp(), {"winfo", "width", path()}));
-}
+int Canvas::width() const { return tcl_call_int(root().interp(), {"winfo", "width", path()}); }
 
 void Canvas::hold_line_colors(const std::vector<std::string>& colors) {
   if (!held_) held_ = std::make_unique<detail::HeldResources>(root().interp(), path());
   held_->hold_line_colors(colors);
+}
+
+void Canvas::draw_columns(const std::vector<std::string>& colors, int top, int bottom) {
+  hold_line_colors(colors);
+  if (!column_words_) column_words_ = std::make_unique<ColumnWords>(path());
+  ColumnWords& words = *column_words_;
+  // Every number word made first: references into the list stay valid.
+  words.number(std::max({static_cast<int>(colors.size()), top, bottom}));
+  const TclWord& top_word = words.number(top);
+  const TclWord& bottom_word = words.number(bottom);
+  Tcl_Interp* interp = root().interp();
+  for (std::size_t column = 0; column < colors.size(); ++column) {
+    const TclWord& x = words.number(static_cast<int>(column));
+    tcl_call(interp, {words.canvas, words.create, words.line, x, top_word, x, bottom_word,
+                      words.fill, words.color(colors[column]), words.width, words.thin});
+  }
 }
 
 }  // namespace tovrel::kit

@@ -82,8 +82,9 @@ class Widget {
 
   // The fill that a transparent child shows: the widget's own, or its parent's.
   virtual ColorPair background() const;
-  // Re-applies every color for `mode`; called by the root on a mode switch.
-  virtual void apply_appearance(Appearance mode);
+  // Re-applies every color for the program-wide Appearance mode; called by
+  // the root on a mode switch.
+  virtual void apply_appearance();
 
  protected:
   Widget(RootWindow& root, Widget* parent, std::string_view name);
@@ -92,6 +93,9 @@ class Widget {
   // Registers a Tcl command calling `callback` that lives as long as the
   // widget; returns its name.
   std::string make_command(std::function<void(const std::vector<std::string>& args)> callback);
+  // Calls `handler` with true when the pointer enters the widget and with
+  // false when it leaves it (not when it moves into one of its windows).
+  void bind_hover(std::function<void(bool is_over)> handler);
 
  private:
   RootWindow& root_;
@@ -111,7 +115,7 @@ class Frame : public Widget {
   using Options = FrameOptions;
   Frame(Widget& parent, std::string_view name, Options options);
   ColorPair background() const override;
-  void apply_appearance(Appearance mode) override;
+  void apply_appearance() override;
 
  private:
   struct Impl;
@@ -135,7 +139,7 @@ class Label : public Widget {
   // Sets / returns the logical text (the variable's value when bound to one).
   void set_text(std::string_view text);
   std::string text() const;
-  void apply_appearance(Appearance mode) override;
+  void apply_appearance() override;
 
  private:
   void refresh_display();
@@ -166,7 +170,7 @@ class Button : public Widget {
   void invoke();
   bool is_hovered() const { return hovered_; }
   bool has_focus_ring() const { return focused_; }
-  void apply_appearance(Appearance mode) override;
+  void apply_appearance() override;
 
  protected:
   std::vector<std::string> event_windows() const override;
@@ -210,7 +214,7 @@ class ComboBox : public Widget {
   void pick(std::string_view value);
   // Tk path of the drop-down menu (its entries are the shaped values).
   std::string menu_path() const;
-  void apply_appearance(Appearance mode) override;
+  void apply_appearance() override;
 
  protected:
   std::vector<std::string> event_windows() const override;
@@ -240,7 +244,7 @@ class Entry : public Widget {
   Entry(Widget& parent, std::string_view name, Options options);
   // Tk path of the plain entry inside, where the user types.
   std::string input_path() const;
-  void apply_appearance(Appearance mode) override;
+  void apply_appearance() override;
 
  protected:
   // The field and the entry inside, which has the keys while the user types.
@@ -283,7 +287,7 @@ class TextBox : public Widget {
   // Returns the logical text behind the selected characters; empty when
   // nothing is selected.
   std::string selected_text() const;
-  void apply_appearance(Appearance mode) override;
+  void apply_appearance() override;
 
  private:
   // Puts the logical selection on the clipboard, as Tk's <<Copy>> would
@@ -298,18 +302,22 @@ class TextBox : public Widget {
 struct CanvasOptions {
   int height = 45;
   int highlight_thickness = 0;
-  std::string background;  // one color; a plain canvas does not follow the mode
+  std::optional<ColorPair> background;  // none: Tk's default, whatever the mode
 };
 
-// The plain Tk canvas.
+// The Tk canvas; its background follows the Appearance mode. Items keep the
+// colors they were drawn in until drawn again.
 class Canvas : public Widget {
  public:
   using Options = CanvasOptions;
   Canvas(Widget& parent, std::string_view name, Options options);
   ~Canvas() override;
-  void set_background(std::string_view color);
+  void apply_appearance() override;
   // Returns the current width in pixels as Tk reports it.
   int width() const;
+  // Draws one vertical line of width 1 from `top` to `bottom` at each x from
+  // 0, in colors[x]; the colors are held as hold_line_colors() holds them.
+  void draw_columns(const std::vector<std::string>& colors, int top, int bottom);
   // Keeps what line items of width 1 in these colors ask Tk for (the color,
   // its graphics contexts) until the canvas is destroyed, so that deleting
   // and drawing such lines again asks the X server for nothing. Everything
@@ -318,7 +326,10 @@ class Canvas : public Widget {
   void hold_line_colors(const std::vector<std::string>& colors);
 
  private:
+  struct ColumnWords;
+  std::optional<ColorPair> background_;
   std::unique_ptr<detail::HeldResources> held_;
+  std::unique_ptr<ColumnWords> column_words_;
 };
 
 }  // namespace tovrel::kit

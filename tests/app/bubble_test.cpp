@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app_fixture.h"
+#include "support/worked_examples.h"
 
 namespace tovrel::testing {
 namespace {
@@ -18,44 +19,17 @@ class CalculationTest : public AppTest {
 };
 
 TEST_F(CalculationTest, WorkedExamplesShowExactlyTheirText) {
-  struct Case {
-    const char* coin;
-    const char* gold;
-    const char* dollar;
-    const char* coin_price;
-    const char* text;
-  };
-  constexpr Case cases[] = {
-      {"سکه امامی", "4,000", "110,000", "110,000,000",
-       "🟡 حباب متعادل\n📌 قیمت واقعی: 103,551,803 تومان\n💰 حباب قیمتی: 6,448,197 تومان\n"
-       "📊 درصد حباب: +6.23%"},
-      {"سکه امامی", "4,000", "110,000", "100,000,000",
-       "🟢 قیمت مناسب\n📌 قیمت واقعی: 103,551,803 تومان\n💰 حباب قیمتی: -3,551,803 تومان\n"
-       "📊 درصد حباب: -3.43%"},
-      {"ربع سکه", "0", "0", "5350",
-       "🔴 حباب بالا - پیشنهاد فروش\n📌 قیمت واقعی: 5,000 تومان\n💰 حباب قیمتی: 350 تومان\n"
-       "📊 درصد حباب: +7.00%"},
-      {"سکه امامی", "0", "0", "5000",
-       "🟢 قیمت مناسب\n📌 قیمت واقعی: 5,000 تومان\n💰 حباب قیمتی: 0 تومان\n📊 درصد حباب: +0.00%"},
-      {"سکه امامی", "0", "0", "4750",
-       "🟢🟢 فرصت خرید عالی\n📌 قیمت واقعی: 5,000 تومان\n💰 حباب قیمتی: -250 تومان\n"
-       "📊 درصد حباب: -5.00%"},
-      {"سکه امامی", "0", "0", "4999.9",
-       "🟢 قیمت مناسب\n📌 قیمت واقعی: 5,000 تومان\n💰 حباب قیمتی: -0 تومان\n📊 درصد حباب: -0.00%"},
-      {"سکه امامی", "inf", "110,000", "110,000,000",
-       "🟢🟢 فرصت خرید عالی\n📌 قیمت واقعی: inf تومان\n💰 حباب قیمتی: -inf تومان\n"
-       "📊 درصد حباب: +nan%"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    app->coin_type->set(c.coin);
-    type_prices(c.gold, c.dollar, c.coin_price);
+  for (const WorkedExample& c : worked_examples) {
+    if (c.result_text == nullptr) continue;  // not a number: the message table below
+    SCOPED_TRACE(c.result_text);
+    app->coin_type->set(c.coin_name);
+    type_prices(c.gold_ounce, c.dollar, c.coin);
     app->calculate_button->invoke();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(app->result_label->get(), c.text);
+    EXPECT_EQ(app->result_label->get(), c.result_text);
     // What Tk holds is the drawn form of the same text, centred, and read-only again.
     const std::string text_path = app->result_label->text_path();
-    EXPECT_EQ(call({text_path, "get", "1.0", "end-1c"}), app->display_text(c.text));
+    EXPECT_EQ(call({text_path, "get", "1.0", "end-1c"}), app->display_text(c.result_text));
     EXPECT_EQ(call({text_path, "tag", "ranges", "right"}), "1.0 5.0");
     EXPECT_EQ(call({text_path, "tag", "cget", "right", "-justify"}), "center");
     EXPECT_EQ(call({text_path, "cget", "-state"}), "disabled");

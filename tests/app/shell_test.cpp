@@ -171,14 +171,14 @@ TEST_F(AppTest, ThemeButtonSwitchesTheWholeWindowAndBack) {
   const auto& fill = kit::default_color_theme().frame_fill;
 
   app->theme_button->invoke();
-  EXPECT_EQ(app->current_theme, "light");
+  EXPECT_EQ(app->current_theme(), "light");
   EXPECT_EQ(kit::appearance_mode(), kit::Appearance::Light);
   EXPECT_EQ(app->theme_button->text(), "☀️");
   EXPECT_EQ(call({canvas, "cget", "-background"}), fill.light);
   EXPECT_EQ(call({app->result_frame->path(), "cget", "-background"}), fill.light);
 
   app->theme_button->invoke();
-  EXPECT_EQ(app->current_theme, "dark");
+  EXPECT_EQ(app->current_theme(), "dark");
   EXPECT_EQ(app->theme_button->text(), "🌙");
   EXPECT_EQ(call({canvas, "cget", "-background"}), fill.dark);
   EXPECT_EQ(call({app->result_frame->path(), "cget", "-background"}), fill.dark);
@@ -241,9 +241,9 @@ TEST_F(QuickReadTest, FailuresAreSilentAndKeepTheOldGauge) {
     server.set_reply("call5.localhost", c.mirror5);
     app->set_text_of("coin_price", c.coin_text);
     const std::string before = indicator_value();
-    const std::string theme_before = app->current_theme;
+    const std::string theme_before = app->current_theme();
     app->toggle_theme();
-    EXPECT_NE(app->current_theme, theme_before);
+    EXPECT_NE(app->current_theme(), theme_before);
     EXPECT_EQ(indicator_value(), before);
     const auto items = call_list({app->gradient_canvas->path(), "find", "all"});
     EXPECT_EQ(call({app->gradient_canvas->path(), "itemcget", items.back(), "-fill"}),
@@ -257,7 +257,7 @@ TEST_F(QuickReadTest, AnEmptyFieldContactsNoMirror) {
   app->set_text_of("dollar_price", "");
   app->toggle_theme();
   EXPECT_TRUE(mirrors_asked().empty());
-  EXPECT_EQ(app->current_theme, "light");
+  EXPECT_EQ(app->current_theme(), "light");
 }
 
 TEST_F(AppTest, OnlyTheMainWindowsConfigureEventsRunIdleTasks) {

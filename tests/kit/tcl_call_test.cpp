@@ -90,6 +90,14 @@ TEST_F(TclCallTest, FailingCommandThrowsWithTheResult) {
   }
 }
 
+TEST_F(TclCallTest, IntegerResultsAreReadAndOthersThrow) {
+  EXPECT_EQ(tcl_call_int(tcl(), {"expr", "-450"}), -450);
+  EXPECT_EQ(tcl_call_int(tcl(), {"string", "length", " 12 "}), 4);
+  EXPECT_THROW(tcl_call_int(tcl(), {"expr", "2.5"}), TclError);
+  EXPECT_THROW(tcl_call_int(tcl(), {"string", "cat", "12px"}), TclError);
+  EXPECT_THROW(tcl_call_int(tcl(), {"no_such_command"}), TclError);
+}
+
 TEST_F(TclCallTest, CommandPassesWordsAndStopsExceptions) {
   std::vector<std::string> received;
   create_command(tcl(), "collect", [&](const std::vector<std::string>& args) { received = args; });

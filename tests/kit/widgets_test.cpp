@@ -353,11 +353,24 @@ TEST_F(WidgetsTest, BindingsRunOnLeftClickOnly) {
   EXPECT_EQ(call({label.path(), "cget", "-cursor"}), "hand2");
 }
 
-TEST_F(WidgetsTest, CanvasTakesItsColor) {
-  auto& canvas = root.make<Canvas>(root, "gradient_canvas", {.height = 45, .background = "gray17"});
-  canvas.set_background("gray86");
-  EXPECT_EQ(call({canvas.path(), "cget", "-background"}), "gray86");
+TEST_F(WidgetsTest, CanvasBackgroundFollowsTheMode) {
+  auto& canvas = root.make<Canvas>(root, "gradient_canvas",
+                                   {.height = 45, .background = ColorPair{"gray86", "gray17"}});
+  EXPECT_EQ(call({canvas.path(), "cget", "-background"}), "gray17");
   EXPECT_EQ(call({canvas.path(), "cget", "-height"}), "45");
+  set_appearance_mode(Appearance::Light);
+  EXPECT_EQ(call({canvas.path(), "cget", "-background"}), "gray86");
+  set_appearance_mode(Appearance::Dark);
+  EXPECT_EQ(call({canvas.path(), "cget", "-background"}), "gray17");
+}
+
+TEST_F(WidgetsTest, CanvasDrawsOneLinePerColumn) {
+  auto& canvas = root.make<Canvas>(root, "gradient_canvas", {.height = 45});
+  canvas.draw_columns({"#00ff00", "#ffff00", "#ff0000"}, 0, 30);
+  EXPECT_EQ(call({canvas.path(), "find", "all"}), "1 2 3");
+  EXPECT_EQ(call({canvas.path(), "coords", "3"}), "2.0 0.0 2.0 30.0");
+  EXPECT_EQ(call({canvas.path(), "itemcget", "2", "-fill"}), "#ffff00");
+  EXPECT_EQ(call({canvas.path(), "itemcget", "2", "-width"}), "1.0");
 }
 
 TEST_F(WidgetsTest, WidgetDestroyedBeforeItsRootLeavesNoCallbacks) {
