@@ -72,7 +72,7 @@ void CalculateBubble(benchmark::State& state) {
 BENCHMARK(CalculateBubble);
 
 void LayoutGauge(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(core::layout_gauge(450, 9.76, false));
+  for (auto _ : state) benchmark::DoNotOptimize(core::layout_gauge(450, 9.76));
 }
 BENCHMARK(LayoutGauge);
 
@@ -95,7 +95,7 @@ std::vector<std::string> form_texts() {
       "طراحی و توسعه: Kestanor | نسخه 1.4.2",
   };
   for (const auto& coin : core::coin_catalogue) texts.emplace_back(coin.display_name);
-  texts.push_back(core::layout_gauge(450, 9.76, false).status_text);
+  texts.push_back(core::layout_gauge(450, 9.76).status_text);
   const core::BubbleOutcome outcome = core::calculate_bubble(
       {"2,650.45", "1,000,000", "110,000,000", core::coin_catalogue[0].display_name});
   texts.push_back(outcome.result_text);

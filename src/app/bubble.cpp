@@ -43,26 +43,35 @@ void TovrelApp::calculate_bubble() {
   }
 }
 
+namespace {
+
+// The gauge's scale numbers and its indicator with the value under it.
+const kit::ColorPair gauge_scale_color{"#000000", "#ffffff"};
+const kit::ColorPair gauge_indicator_color{"#e74c3c", "#ff6b6b"};
+
+}  // namespace
+
 void TovrelApp::draw_gradient_bar(double value) {
   if (!is_open()) return;
   const std::string& canvas = gradient_canvas->path();
   Tcl_Interp* tcl = interp();
   kit::tcl_call(tcl, {canvas, "delete", "all"});
-  const core::GaugeLayout gauge =
-      core::layout_gauge(gradient_canvas->width(), value, current_theme() == "light");
+  const core::GaugeLayout gauge = core::layout_gauge(gradient_canvas->width(), value);
+  const std::string scale_color = resolve(gauge_scale_color);
+  const std::string indicator_color = resolve(gauge_indicator_color);
   // The canvas holds the 450-odd colors for its life: a redraw asks the X
   // server for none of them again.
   gradient_canvas->draw_columns(gauge.bar_colors, 0, 30);
   const std::string scale_font = font_spec_points({"B Nazanin", 10, true});
   for (const core::GaugeScaleNumber& number : gauge.scale_numbers) {
     kit::tcl_call(tcl, {canvas, "create", "text", number.x, number.y, "-text", number.text, "-font",
-                        scale_font, "-fill", gauge.scale_color, "-anchor", "center"});
+                        scale_font, "-fill", scale_color, "-anchor", "center"});
   }
   kit::tcl_call(tcl, {canvas, "create", "line", gauge.indicator_x, 0, gauge.indicator_x, 30,
-                      "-fill", gauge.indicator_color, "-width", 3});
+                      "-fill", indicator_color, "-width", 3});
   kit::tcl_call(
       tcl, {canvas, "create", "text", gauge.indicator_x, 42, "-text", gauge.value_text, "-font",
-            font_spec_points({"B Nazanin", 11, true}), "-fill", gauge.indicator_color});
+            font_spec_points({"B Nazanin", 11, true}), "-fill", indicator_color});
   gradient_status_label->set_text(gauge.status_text);
 }
 

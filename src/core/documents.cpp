@@ -15,6 +15,7 @@
 
 #include "core/coins.h"
 #include "core/numbers.h"
+#include "core/texts.h"
 #include "core/utf8.h"
 #include "core/version.h"
 
@@ -269,6 +270,11 @@ std::string quote_for_description(std::string_view text) {
   return quoted;
 }
 
+// Returns a description that names `key` between the head and tail of `text`.
+std::string around(const AroundKey& text, std::string_view key) {
+  return std::string(text.head) + std::string(key) + std::string(text.tail);
+}
+
 // Returns the price text of the instrument at `index`; on a fault, fills
 // `description`.
 const std::string* find_price_text(const FeedEvents& events, std::size_t index,
@@ -277,16 +283,16 @@ const std::string* find_price_text(const FeedEvents& events, std::size_t index,
   const InstrumentFinding& finding = events.finding(index);
   switch (finding.state) {
     case InstrumentFinding::State::Missing:
-      description = "قیمت " + key + " در سند نیست";
+      description = around(missing_instrument_description, key);
       return nullptr;
     case InstrumentFinding::State::NotObject:
-      description = key + " در سند یک شیء JSON نیست";
+      description = around(instrument_not_object_description, key);
       return nullptr;
     case InstrumentFinding::State::NoPrice:
-      description = "مقدار p از " + key + " در سند نیست";
+      description = around(missing_price_description, key);
       return nullptr;
     case InstrumentFinding::State::PriceNotText:
-      description = "مقدار p از " + key + " متن نیست";
+      description = around(price_not_text_description, key);
       return nullptr;
     case InstrumentFinding::State::PriceText:
       return &finding.price_text;
@@ -298,11 +304,11 @@ const std::string* find_price_text(const FeedEvents& events, std::size_t index,
 // `description`.
 bool has_current_object(const FeedEvents& events, std::string& description) {
   if (!events.is_root_object()) {
-    description = "سند قیمت\u200cها یک شیء JSON نیست";
+    description = feed_not_object_description;
   } else if (!events.has_current()) {
-    description = "عضو current در سند نیست";
+    description = no_current_description;
   } else if (!events.is_current_object()) {
-    description = "عضو current یک شیء JSON نیست";
+    description = current_not_object_description;
   } else {
     return true;
   }
@@ -379,7 +385,7 @@ FeedReading read_feed_document(std::string_view body) {
   FeedEvents events;
   if (!read_events(body, events)) {
     reading.failure = FeedFailure::Connection;
-    reading.description = "پاسخ یک سند JSON نیست";
+    reading.description = not_json_description;
     return reading;
   }
   reading.failure = FeedFailure::Data;
@@ -409,7 +415,7 @@ FeedReading read_feed_document(std::string_view body) {
     }
     if (!is_read) {
       reading.description =
-          "قیمت " + std::string(instrument.key) + " خوانا نیست: " + quote_for_description(*text);
+          around(unreadable_price_description, instrument.key) + quote_for_description(*text);
       return reading;
     }
   }

@@ -37,7 +37,7 @@ std::string gauge_bar_color(int column, int width) {
   return color.data();
 }
 
-GaugeLayout layout_gauge(int canvas_width, double value, bool is_light) {
+GaugeLayout layout_gauge(int canvas_width, double value) {
   GaugeLayout layout;
   layout.width = canvas_width <= 1 ? fallback_width : canvas_width;
   const double width = layout.width;
@@ -47,7 +47,6 @@ GaugeLayout layout_gauge(int canvas_width, double value, bool is_light) {
     layout.bar_colors.push_back(gauge_bar_color(column, layout.width));
   }
 
-  layout.scale_color = is_light ? "#000000" : "#ffffff";
   for (int num = 8; num <= 12; ++num) {
     GaugeScaleNumber& scale_number = layout.scale_numbers[static_cast<std::size_t>(num - 8)];
     scale_number.x = truncate(((num - min_range) / (max_range - min_range)) * width) + adjust_value;
@@ -61,7 +60,6 @@ GaugeLayout layout_gauge(int canvas_width, double value, bool is_light) {
   layout.clamped_value = clamped;
   const int pos = truncate(((clamped - min_range) / (max_range - min_range)) * width);
   layout.indicator_x = pos + adjust_value;
-  layout.indicator_color = is_light ? "#e74c3c" : "#ff6b6b";
   layout.value_text = format_two_decimals(clamped);
   layout.status_text = std::string(gauge_low_end) + std::string(gauge_gap) +
                        std::string(gauge_ratio_caption) + layout.value_text +

@@ -1,5 +1,6 @@
-// Geometry and colors of the bubble gauge for a given canvas width, value and
-// appearance. The window draws exactly what this returns, in this order.
+// Geometry, bar colors and texts of the bubble gauge for a given canvas width
+// and value. The window draws exactly what this returns, in this order, with
+// the scale and indicator colors of the current appearance.
 #pragma once
 
 #include <array>
@@ -17,17 +18,15 @@ struct GaugeScaleNumber {
 struct GaugeLayout {
   int width = 0;                        // drawing width (450 when the canvas reports <= 1)
   std::vector<std::string> bar_colors;  // one "#rrgg00" per pixel column, x = index, y 0..30
-  std::string scale_color;              // "#000000" light, "#ffffff" dark
   std::array<GaugeScaleNumber, 5> scale_numbers;
-  double clamped_value = 0;     // NaN and >= 13 become 13, <= 8 becomes 8
-  int indicator_x = 0;          // pos + 8; the line runs y 0..30, width 3
-  std::string indicator_color;  // "#e74c3c" light, "#ff6b6b" dark
-  std::string value_text;       // two decimals, drawn at (indicator_x, 42)
-  std::string status_text;      // the full status line under the canvas
+  double clamped_value = 0;  // NaN and >= 13 become 13, <= 8 becomes 8
+  int indicator_x = 0;       // pos + 8; the line runs y 0..30, width 3
+  std::string value_text;    // two decimals, drawn at (indicator_x, 42)
+  std::string status_text;   // the full status line under the canvas
 };
 
 // Returns the gauge drawing for a canvas `canvas_width` pixels wide.
-GaugeLayout layout_gauge(int canvas_width, double value, bool is_light);
+GaugeLayout layout_gauge(int canvas_width, double value);
 
 // Returns the bar color of column `column` of a bar `width` columns wide.
 std::string gauge_bar_color(int column, int width);

@@ -20,7 +20,7 @@ TEST(LayoutGauge, ScaleNumbersStandAtFifthsOfTheWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
-    const GaugeLayout layout = layout_gauge(c.width, 10, true);
+    const GaugeLayout layout = layout_gauge(c.width, 10);
     for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_EQ(layout.scale_numbers[i].x, c.xs[i]);
       EXPECT_EQ(layout.scale_numbers[i].y, 15);
@@ -47,19 +47,18 @@ TEST(GaugeBarColor, RunsFromGreenThroughYellowTowardsRed) {
 }
 
 TEST(LayoutGauge, OneColorPerColumn) {
-  const GaugeLayout layout = layout_gauge(450, 10, false);
+  const GaugeLayout layout = layout_gauge(450, 10);
   ASSERT_EQ(layout.bar_colors.size(), 450U);
   EXPECT_EQ(layout.bar_colors[0], "#00ff00");
   EXPECT_EQ(layout.bar_colors[225], "#ffff00");
   EXPECT_EQ(layout.bar_colors[449], "#ff0100");
-  EXPECT_EQ(layout_gauge(2, 10, false).bar_colors,
-            (std::vector<std::string>{"#00ff00", "#ffff00"}));
+  EXPECT_EQ(layout_gauge(2, 10).bar_colors, (std::vector<std::string>{"#00ff00", "#ffff00"}));
 }
 
 TEST(LayoutGauge, UnlaidCanvasIsDrawn450Wide) {
   for (const int width : {1, 0, -20}) {
     SCOPED_TRACE(width);
-    const GaugeLayout layout = layout_gauge(width, 13, true);
+    const GaugeLayout layout = layout_gauge(width, 13);
     EXPECT_EQ(layout.width, 450);
     EXPECT_EQ(layout.bar_colors.size(), 450U);
     EXPECT_EQ(layout.indicator_x, 458);
@@ -86,7 +85,7 @@ TEST(LayoutGauge, IndicatorFollowsTheClampedValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " at " << c.width);
-    const GaugeLayout layout = layout_gauge(c.width, c.value, true);
+    const GaugeLayout layout = layout_gauge(c.width, c.value);
     EXPECT_EQ(layout.clamped_value, c.clamped);
     EXPECT_EQ(layout.indicator_x, c.indicator_x);
     EXPECT_EQ(layout.value_text, c.value_text);
@@ -94,20 +93,10 @@ TEST(LayoutGauge, IndicatorFollowsTheClampedValue) {
 }
 
 TEST(LayoutGauge, StatusLineRepeatsTheValueBetweenTheEnds) {
-  EXPECT_EQ(layout_gauge(450, 9.76, true).status_text,
+  EXPECT_EQ(layout_gauge(450, 9.76).status_text,
             "حباب کم          ضریب سکه امامی به آبشده: 9.76          حباب زیاد");
-  EXPECT_EQ(layout_gauge(450, std::numeric_limits<double>::quiet_NaN(), true).status_text,
+  EXPECT_EQ(layout_gauge(450, std::numeric_limits<double>::quiet_NaN()).status_text,
             "حباب کم          ضریب سکه امامی به آبشده: 13.00          حباب زیاد");
-}
-
-TEST(LayoutGauge, ColorsFollowTheAppearance) {
-  const GaugeLayout light = layout_gauge(450, 10, true);
-  EXPECT_EQ(light.scale_color, "#000000");
-  EXPECT_EQ(light.indicator_color, "#e74c3c");
-  const GaugeLayout dark = layout_gauge(450, 10, false);
-  EXPECT_EQ(dark.scale_color, "#ffffff");
-  EXPECT_EQ(dark.indicator_color, "#ff6b6b");
-  EXPECT_EQ(light.bar_colors, dark.bar_colors);
 }
 
 }  // namespace
