@@ -80,7 +80,20 @@ std::string initial_geometry(int screen_width, int screen_height) {
          std::to_string(y);
 }
 
-TovrelApp::TovrelApp(AppSettings settings) : settings_(std::move(settings)) {
+kit::Identity TovrelApp::window_identity() {
+  return {.app_name = "tovrel",
+          .default_font = {"B Nazanin", 13, false},
+          // Persian faces of the same Naskh style first, then broad coverage;
+          // the metric twins of Arial first, then any sans serif.
+          .family_fallbacks = {
+              {"B Nazanin",
+               {"Nazli", "Vazirmatn", "Noto Naskh Arabic", "Noto Sans Arabic", "DejaVu Sans"}},
+              {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"}},
+          }};
+}
+
+TovrelApp::TovrelApp(AppSettings settings)
+    : kit::RootWindow(window_identity()), settings_(std::move(settings)) {
   if (!settings_.local_time) settings_.local_time = system_local_time;
   set_title(texts::window_title);
   set_minsize(500, 700);

@@ -104,6 +104,8 @@ class TovrelApp : public kit::RootWindow {
   const AppSettings& settings() const { return settings_; }
 
  private:
+  // The window's application name, default font and font fallbacks.
+  static kit::Identity window_identity();
   void set_icon();
   // The form, section by section.
   void create_header();

@@ -18,18 +18,6 @@ namespace tovrel::kit {
 
 namespace {
 
-struct Fallbacks {
-  std::string_view family;
-  std::array<std::string_view, 5> candidates;
-};
-
-// Persian faces of the same Naskh style first, then broad coverage; the
-// metric twins of Arial first, then any sans serif.
-constexpr std::array<Fallbacks, 2> fallbacks = {{
-    {"B Nazanin", {"Nazli", "Vazirmatn", "Noto Naskh Arabic", "Noto Sans Arabic", "DejaVu Sans"}},
-    {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans", ""}},
-}};
-
 #ifdef _WIN32
 
 int CALLBACK note_family(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
@@ -76,7 +64,7 @@ bool is_installed(std::string_view family) {
 
 std::string font_list(const RootWindow& root, const Font& font, int size) {
   const std::string family =
-      root.resolve_family(font.family.empty() ? detail::default_family : font.family);
+      root.resolve_family(font.family.empty() ? root.identity().default_font.family : font.family);
   const TclWord list(
       std::vector<std::string>{family, std::to_string(size), font.bold ? "bold" : "normal"});
   return detail::string_of(list.object());
@@ -85,22 +73,23 @@ std::string font_list(const RootWindow& root, const Font& font, int size) {
 }  // namespace
 
 std::string RootWindow::resolve_family(std::string_view family) const {
-  static std::map<std::string, std::string, std::less<>> resolved;
-  if (auto found = resolved.find(family); found != resolved.end()) return found->second;
-  const auto fallback = std::find_if(fallbacks.begin(), fallbacks.end(),
-                                     [&](const Fallbacks& f) { return f.family == family; });
+  if (auto found = resolved_families_.find(family); found != resolved_families_.end()) {
+    return found->second;
+  }
+  const auto& fallbacks = identity_.family_fallbacks;
+  const auto fallback =
+      std::find_if(fallbacks.begin(), fallbacks.end(),
+                   [&](const Identity::Fallbacks& f) { return f.family == family; });
   std::string result(family);
-  if (fallback != fallbacks.end()) {
-    if (!is_installed(family)) {
-      for (std::string_view candidate : fallback->candidates) {
-        if (!candidate.empty() && is_installed(candidate)) {
-          result = std::string(candidate);
-          break;
-        }
+  if (fallback != fallbacks.end() && !is_installed(family)) {
+    for (const std::string& candidate : fallback->candidates) {
+      if (!candidate.empty() && is_installed(candidate)) {
+        result = candidate;
+        break;
       }
     }
   }
-  resolved.emplace(std::string(family), result);
+  resolved_families_.emplace(std::string(family), result);
   return result;
 }
 

@@ -37,8 +37,6 @@ void unregister_root(RootWindow* root);
 const std::vector<RootWindow*>& live_roots();
 
 // The family the kit uses when a Font names none.
-inline constexpr std::string_view default_family = "B Nazanin";
-inline constexpr int default_font_size = 13;
 
 enum class Corner { NorthWest, NorthEast, SouthWest, SouthEast };
 inline constexpr std::array<Corner, 4> all_corners = {Corner::NorthWest, Corner::NorthEast,

@@ -15,7 +15,10 @@ std::string first_line(const std::string& text) { return text.substr(0, text.fin
 
 }  // namespace
 
-RootWindow::RootWindow() : Widget(*this, nullptr, ""), corners_(std::make_unique<CornerCache>()) {
+RootWindow::RootWindow(Identity identity)
+    : Widget(*this, nullptr, ""),
+      identity_(std::move(identity)),
+      corners_(std::make_unique<CornerCache>()) {
   detail::ensure_tcl_started();
   interp_ = Tcl_CreateInterp();
   const auto give_up = [this](const std::string& what) {
@@ -25,8 +28,8 @@ RootWindow::RootWindow() : Widget(*this, nullptr, ""), corners_(std::make_unique
     throw DisplayError(what + reason);
   };
   if (Tcl_Init(interp_) != TCL_OK) give_up("Tcl could not start: ");
-  // Tk takes the application name and the window class ("Tovrel") from argv0.
-  set_global_var(interp_, "argv0", "tovrel");
+  // Tk takes the application name and the window class from argv0.
+  set_global_var(interp_, "argv0", identity_.app_name);
   set_global_var(interp_, "argv", "");
   set_global_var(interp_, "argc", "0");
   if (detail::init_tk(interp_) != TCL_OK) give_up("no display: ");
@@ -39,7 +42,7 @@ RootWindow::RootWindow() : Widget(*this, nullptr, ""), corners_(std::make_unique
   // than a round trip per shade when the first image is shown.
   detail::prefetch_photo_ramp(interp_);
   try {
-    tcl_call(interp_, {"tk", "appname", "tovrel"});
+    tcl_call(interp_, {"tk", "appname", identity_.app_name});
     // Tk gives each window an input context at its first event, two round
     // trips each for some ninety windows; typing needs them only once the
     // event loop runs, so they are made from then on.

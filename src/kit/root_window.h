@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,14 +29,31 @@ class DisplayError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What the program tells the kit about itself.
+struct Identity {
+  // Tk's application name; the window class is the name with its first
+  // letter in capitals.
+  std::string app_name = "tk";
+  // The font of the widgets given none; an empty family is Tk's default.
+  Font default_font{};
+  // Installed look-alikes for families the program names, each tried in
+  // order when the family itself is not installed.
+  struct Fallbacks {
+    std::string family;
+    std::vector<std::string> candidates;
+  };
+  std::vector<Fallbacks> family_fallbacks;
+};
+
 class RootWindow : public Widget {
  public:
-  // Starts a fresh interpreter with Tk; the application name is "tovrel".
-  // Throws DisplayError when Tk cannot start.
-  RootWindow();
+  // Starts a fresh interpreter with Tk under `identity`. Throws DisplayError
+  // when Tk cannot start.
+  explicit RootWindow(Identity identity = {});
   ~RootWindow() override;
 
   Tcl_Interp* interp() const { return interp_; }
+  const Identity& identity() const { return identity_; }
 
   // Makes a widget owned by this window for its whole life.
   template <class W>
@@ -109,6 +127,8 @@ class RootWindow : public Widget {
   bool is_closing() const { return closing_; }
 
  private:
+  Identity identity_;
+  mutable std::map<std::string, std::string, std::less<>> resolved_families_;
   Tcl_Interp* interp_ = nullptr;
   bool closing_ = false;
   bool needs_visual_order_ = false;

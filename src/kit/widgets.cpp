@@ -30,8 +30,8 @@ TclWord pad_word(const Pad& pad) {
   return TclWord(std::vector<std::string>{std::to_string(pad.before), std::to_string(pad.after)});
 }
 
-Font font_or_default(const std::optional<Font>& font) {
-  return font.value_or(Font{std::string(detail::default_family), detail::default_font_size});
+Font font_or_default(const RootWindow& root, const std::optional<Font>& font) {
+  return font.value_or(root.identity().default_font);
 }
 
 int clamped_radius(int radius, int width, int height) {
@@ -203,7 +203,7 @@ Label::Label(Widget& parent, std::string_view name, Options options)
                                 "-pady",
                                 0,  // the line height of Persian fonts is padding enough
                                 "-font",
-                                window.font_spec(font_or_default(options_.font))};
+                                window.font_spec(font_or_default(root(), options_.font))};
   if (!options_.cursor.empty()) {
     words.emplace_back("-cursor");
     words.emplace_back(options_.cursor);
@@ -317,7 +317,7 @@ std::string Button::font_for_text() const {
   // A sign that asks for its emoji form (U+FE0F), such as the sun, has a plain
   // glyph in the Persian faces; without a family of its own the button draws
   // it from the color emoji face instead.
-  Font font = font_or_default(options_.font);
+  Font font = font_or_default(root(), options_.font);
   const bool family_given = options_.font.has_value() && !options_.font->family.empty();
   if (!family_given && options_.text.find("\uFE0F") != std::string::npos) {
     font.family = "Noto Color Emoji";
@@ -409,9 +409,9 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
   const int button_width = combo_button_width(options_);
   tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", field_border,
                     "-width", options_.width, "-height", options_.height, "-takefocus", 1});
-  tcl_call(interp,
-           {"label", path() + ".value", "-borderwidth", 0, "-highlightthickness", 0, "-padx", 0,
-            "-pady", 0, "-anchor", "w", "-font", window.font_spec(font_or_default(options_.font))});
+  tcl_call(interp, {"label", path() + ".value", "-borderwidth", 0, "-highlightthickness", 0,
+                    "-padx", 0, "-pady", 0, "-anchor", "w", "-font",
+                    window.font_spec(font_or_default(root(), options_.font))});
   tcl_call(interp,
            {"place", path() + ".value", "-bordermode", "ignore", "-x", inset, "-rely", 0.5,
             "-anchor", "w", "-relwidth", 1, "-width", -(inset + button_width + field_border + 4)});
@@ -428,7 +428,7 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
   // The menu's entries call back with their index: a value is never script.
   tcl_call(interp, {"menu", menu_path(), "-tearoff", 0, "-borderwidth", 1, "-relief", "solid",
                     "-activeborderwidth", 0, "-font",
-                    window.font_spec(font_or_default(options_.dropdown_font))});
+                    window.font_spec(font_or_default(root(), options_.dropdown_font))});
   const std::string picked = make_command([this](const std::vector<std::string>& args) {
     const auto index = static_cast<std::size_t>(std::stoul(args.at(0)));
     pick(options_.values.at(index));
@@ -573,7 +573,7 @@ Entry::Entry(Widget& parent, std::string_view name, Options options)
                                 "-justify",
                                 options_.justify,
                                 "-font",
-                                window.font_spec(font_or_default(options_.font))};
+                                window.font_spec(font_or_default(root(), options_.font))};
   if (!options_.text_variable.empty()) {
     words.emplace_back("-textvariable");
     words.emplace_back(options_.text_variable);
@@ -641,7 +641,7 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
                     "-pady",
                     4,
                     "-font",
-                    window.font_spec(font_or_default(options_.font))});
+                    window.font_spec(font_or_default(root(), options_.font))});
   // Far enough in that the text's square corners stay inside the rounding.
   const int inset = options_.corner_radius / 3 + 1;
   tcl_call(interp, {"place", text_path(), "-bordermode", "ignore", "-x", inset, "-y", inset,

@@ -25,10 +25,12 @@ using Bytes = std::vector<unsigned char>;
 class RootWindowTest : public ::testing::Test {
  protected:
   std::string call(std::initializer_list<TclWord> words) { return tcl_call(root.interp(), words); }
-  RootWindow root;
+  RootWindow root{{.app_name = "tovrel",
+                   .default_font = {"B Nazanin", 13, false},
+                   .family_fallbacks = {{"B Nazanin", {"No Such Face", "DejaVu Sans"}}}}};
 };
 
-TEST_F(RootWindowTest, RegistersAsTovrel) {
+TEST_F(RootWindowTest, RegistersUnderTheGivenName) {
   EXPECT_EQ(call({"tk", "appname"}).rfind("tovrel", 0), 0U);
   EXPECT_EQ(call({"winfo", "class", "."}), "Tovrel");
   // Tk on Windows has no "send", so no registry of names either.
@@ -180,7 +182,7 @@ TEST_F(RootWindowTest, FontsFallBackOnInstalledFamilies) {
   EXPECT_EQ(root.resolve_family("Some Unknown Face"), "Some Unknown Face");
   EXPECT_EQ(root.font_spec(Font{"Some Unknown Face", 14, true}), "{Some Unknown Face} -14 bold");
   EXPECT_EQ(root.font_spec_points(Font{"Some Unknown Face", 9}), "{Some Unknown Face} 9 normal");
-  // An empty family is the kit's default one.
+  // An empty family is the default font's.
   EXPECT_EQ(root.font_spec(Font{"", 16}), root.font_spec(Font{"B Nazanin", 16}));
 }
 
