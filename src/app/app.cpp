@@ -81,15 +81,16 @@ std::string initial_geometry(int screen_width, int screen_height) {
 }
 
 kit::Identity TovrelApp::window_identity() {
-  return {.app_name = "tovrel",
-          .default_font = {"B Nazanin", 13, false},
-          // Persian faces of the same Naskh style first, then broad coverage;
-          // the metric twins of Arial first, then any sans serif.
-          .family_fallbacks = {
-              {"B Nazanin",
-               {"Nazli", "Vazirmatn", "Noto Naskh Arabic", "Noto Sans Arabic", "DejaVu Sans"}},
-              {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"}},
-          }};
+  kit::Identity identity;
+  identity.app_name = "tovrel";
+  identity.default_font = kit::Font{"B Nazanin", 13, false};
+  // Persian faces of the same Naskh style first, then broad coverage; the
+  // metric twins of Arial first, then any sans serif.
+  identity.family_fallbacks = {
+      {"B Nazanin", {"Nazli", "Vazirmatn", "Noto Naskh Arabic", "Noto Sans Arabic", "DejaVu Sans"}},
+      {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"}},
+  };
+  return identity;
 }
 
 TovrelApp::TovrelApp(AppSettings settings)

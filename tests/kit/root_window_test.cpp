@@ -22,12 +22,19 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+// The program's name, and a fallback list whose first candidate is missing.
+Identity test_identity() {
+  Identity identity;
+  identity.app_name = "tovrel";
+  identity.default_font = Font{"B Nazanin", 13, false};
+  identity.family_fallbacks = {{"B Nazanin", {"No Such Face", "DejaVu Sans"}}};
+  return identity;
+}
+
 class RootWindowTest : public ::testing::Test {
  protected:
   std::string call(std::initializer_list<TclWord> words) { return tcl_call(root.interp(), words); }
-  RootWindow root{{.app_name = "tovrel",
-                   .default_font = {"B Nazanin", 13, false},
-                   .family_fallbacks = {{"B Nazanin", {"No Such Face", "DejaVu Sans"}}}}};
+  RootWindow root{test_identity()};
 };
 
 TEST_F(RootWindowTest, RegistersUnderTheGivenName) {
@@ -144,6 +151,8 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
 // Input contexts cost two round trips per window at its first event; Tk's
 // input methods are off until the event loop runs, and on from then.
 TEST_F(RootWindowTest, InputMethodsWaitForTheEventLoop) {
+  // X input methods; Tk on Windows has none to defer.
+  if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 only";
   EXPECT_EQ(call({"tk", "useinputmethods"}), "0");
   call({"update"});
   EXPECT_EQ(call({"tk", "useinputmethods"}), "0");
