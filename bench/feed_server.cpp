@@ -69,7 +69,6 @@ Options parse_options(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using tovrel::testing::Reply;
   // The signals stay blocked except inside sigsuspend, so none is lost
   // between the check and the wait.
   sigset_t stop_signals;
@@ -83,17 +82,12 @@ int main(int argc, char** argv) {
   try {
     const Options options = parse_options(argc, argv);
     tovrel::testing::HttpsTestServer server(options.port);
-    Reply feed;
-    feed.body = options.feed_file.empty() ? tovrel::testing::good_feed_document()
-                                          : read_file(options.feed_file);
-    for (int mirror = 1; mirror <= 5; ++mirror) {
-      server.set_reply("call" + std::to_string(mirror) + ".localhost", feed);
-    }
-    // The common case: the program is up to date and there is no message.
-    Reply status;
-    status.body = options.status_file.empty() ? R"({"version":"1.4.2","message":""})"
-                                              : read_file(options.status_file);
-    server.set_reply("status.localhost", status);
+    // By default the common case: the program is up to date and there is no
+    // message.
+    server.serve_feed_and_status(options.feed_file.empty() ? tovrel::testing::good_feed_document()
+                                                           : read_file(options.feed_file),
+                                 options.status_file.empty() ? R"({"version":"1.4.2","message":""})"
+                                                             : read_file(options.status_file));
 
     std::printf("%d %s\n", server.port(), server.ca_file().c_str());
     std::fflush(stdout);

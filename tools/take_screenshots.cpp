@@ -95,14 +95,7 @@ int main(int argc, char** argv) {
   try {
     tovrel::testing::PrivateDisplay private_display;
     tovrel::testing::HttpsTestServer server;
-    tovrel::testing::Reply feed;
-    feed.body = tovrel::testing::good_feed_document();
-    for (int mirror = 1; mirror <= 5; ++mirror) {
-      server.set_reply("call" + std::to_string(mirror) + ".localhost", feed);
-    }
-    tovrel::testing::Reply status;
-    status.body = R"({"version":"1.5.0"})";
-    server.set_reply("status.localhost", status);
+    server.serve_feed_and_status(tovrel::testing::good_feed_document(), R"({"version":"1.5.0"})");
 
     tovrel::kit::set_appearance_mode(tovrel::kit::Appearance::Dark);
     tovrel::kit::set_default_color_theme("blue");

@@ -476,6 +476,18 @@ void HttpsTestServer::set_reply(const std::string& host, Reply reply) {
   impl_->replies[lower(host)] = std::move(reply);
 }
 
+void HttpsTestServer::serve_feed_and_status(const std::string& feed_body,
+                                            const std::string& status_body) {
+  Reply feed;
+  feed.body = feed_body;
+  for (int mirror = 1; mirror <= 5; ++mirror) {
+    set_reply("call" + std::to_string(mirror) + ".localhost", feed);
+  }
+  Reply status;
+  status.body = status_body;
+  set_reply("status.localhost", status);
+}
+
 std::vector<std::string> HttpsTestServer::request_log() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->log;

@@ -60,6 +60,10 @@ class HttpsTestServer {
   // A host never set answers with ReplyMode::CloseConnection.
   void set_reply(const std::string& host, Reply reply);
 
+  // All five mirrors (call1..5.localhost) answer `feed_body`, and
+  // status.localhost answers `status_body`, each with status 200.
+  void serve_feed_and_status(const std::string& feed_body, const std::string& status_body);
+
   // Hosts of the requests received (SNI name), in order of arrival.
   std::vector<std::string> request_log() const;
   int request_count(const std::string& host) const;
