@@ -47,4 +47,10 @@ std::string visual_order(std::string_view logical, NonJoiners non_joiners = NonJ
 // (a dropped non-joiner) goes with its drawn neighbours when both are in.
 std::string logical_text_of(const VisualText& layout, std::size_t from, std::size_t to);
 
+// Returns the drawn characters `drawn` (left to right) as UTF-8 that a system
+// which reorders every run it is given by itself (GDI does, right to left
+// runs included) still draws in this order: a left-to-right mark stands
+// between each two characters, so that no two of them form a run.
+std::string pinned_left_to_right(std::u32string_view drawn);
+
 }  // namespace tovrel::core
