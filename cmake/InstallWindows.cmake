@@ -2,10 +2,12 @@
 #
 #   <dir>/bin/tovrel.exe        the program (icon and version as resources)
 #   <dir>/bin/Tovrel.ico        its window icon, found beside the program file
-#   <dir>/bin/tcl86.dll, tk86.dll, zlib1.dll
+#   <dir>/bin/tcl86.dll, tk86.dll, zlib1.dll, libfribidi-0.dll
 #   <dir>/lib/tcl8.6, tcl8, tk8.6
 #   <dir>/LICENSE.txt           the program's license
 #   <dir>/LICENSE-emoji.txt     the font license of the emoji pictures in the program
+#   <dir>/licenses/            the licenses of Tcl, Tk, curl, FriBidi, zlib,
+#                               nlohmann/json and the compiler's runtime
 #
 # Tcl looks for its script library in <folder of tcl86.dll>/../lib, so the
 # two folders travel together. Nothing else is needed beyond Windows' own DLLs.
@@ -14,7 +16,7 @@ set(_tovrel_sysroot "$ENV{TOVREL_WIN_SYSROOT}")
 install(TARGETS tovrel RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/Tovrel.ico DESTINATION bin)
 install(FILES ${_tovrel_sysroot}/bin/tcl86.dll ${_tovrel_sysroot}/bin/tk86.dll
-              ${_tovrel_sysroot}/bin/zlib1.dll
+              ${_tovrel_sysroot}/bin/zlib1.dll ${_tovrel_sysroot}/bin/libfribidi-0.dll
         DESTINATION bin)
 install(DIRECTORY ${_tovrel_sysroot}/lib/tcl8.6 ${_tovrel_sysroot}/lib/tcl8
         DESTINATION lib)
@@ -23,6 +25,7 @@ install(DIRECTORY ${_tovrel_sysroot}/lib/tk8.6 DESTINATION lib
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/emoji-license.txt DESTINATION .
         RENAME LICENSE-emoji.txt)
+install(DIRECTORY ${_tovrel_sysroot}/share/licenses/ DESTINATION licenses)
 
 # cpack --config <build-dir>/CPackConfig.cmake makes both:
 #   Tovrel-<version>-win64.exe   NSIS installer, 64-bit, with an uninstaller

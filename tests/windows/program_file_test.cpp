@@ -14,6 +14,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,7 +129,8 @@ TEST_F(ProgramFile, NeedsOnlyShippedAndSystemDlls) {
   for (const auto& entry : fs::directory_iterator(bin_folder())) {
     if (entry.path().extension() == ".dll") shipped.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(shipped, (std::set<std::string>{"tcl86.dll", "tk86.dll", "zlib1.dll"}));
+  EXPECT_EQ(shipped,
+            (std::set<std::string>{"libfribidi-0.dll", "tcl86.dll", "tk86.dll", "zlib1.dll"}));
 
   std::vector<fs::path> files = {program};
   for (const auto& name : shipped) files.push_back(bin_folder() / name);
@@ -147,8 +149,9 @@ TEST_F(ProgramFile, NeedsOnlyShippedAndSystemDlls) {
 }
 
 // The emoji pictures inside the program come from a font under the SIL Open
-// Font License, which must travel with them.
-TEST_F(ProgramFile, ShipsItsLicenseAndTheEmojiPicturesLicense) {
+// Font License, and the libraries shipped or linked in have licenses of their
+// own: all of them must travel with the program.
+TEST_F(ProgramFile, ShipsItsLicenseAndThoseOfWhatItCarries) {
   const std::vector<unsigned char> program_license = read_file(bin_folder() / ".." / "LICENSE.txt");
   EXPECT_NE(std::string(program_license.begin(), program_license.end()).find("MIT License"),
             std::string::npos);
@@ -156,6 +159,20 @@ TEST_F(ProgramFile, ShipsItsLicenseAndTheEmojiPicturesLicense) {
   const std::string emoji_license(emoji.begin(), emoji.end());
   EXPECT_NE(emoji_license.find("Noto Color Emoji"), std::string::npos);
   EXPECT_NE(emoji_license.find("SIL OPEN FONT LICENSE Version 1.1"), std::string::npos);
+
+  const std::pair<const char*, const char*> licenses[] = {
+      {"tcl.txt", "Regents of the University of"},
+      {"tk.txt", "Regents of the University of"},
+      {"curl.txt", "Daniel Stenberg"},
+      {"fribidi.txt", "GNU LESSER GENERAL PUBLIC LICENSE"},
+      {"zlib.txt", "Jean-loup Gailly"},
+      {"nlohmann-json.txt", "Niels Lohmann"},
+      {"mingw-w64.txt", "winpthreads"},
+  };
+  for (const auto& [file, phrase] : licenses) {
+    const std::vector<unsigned char> text = read_file(bin_folder() / ".." / "licenses" / file);
+    EXPECT_NE(std::string(text.begin(), text.end()).find(phrase), std::string::npos) << file;
+  }
 }
 
 }  // namespace
