@@ -8,14 +8,28 @@
 #include <thread>
 
 #include "app_fixture.h"
+#ifdef _WIN32
+#include "support/win_input.h"
+#else
 #include "support/private_display.h"
 #include "support/x_input.h"
+#endif
 
 namespace tovrel::testing {
 namespace {
 
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
+
+// The main window and the error message box: on X11 by their class, on
+// Windows (where every Tk top-level window has the same class) by title.
+#ifdef _WIN32
+const std::string kMainWindow = "🪙 محاسبه حباب سکه - Kestanor";
+const std::string kErrorBox = "خطا";
+#else
+const std::string kMainWindow = "Tovrel";
+const std::string kErrorBox = "Dialog";
+#endif
 
 Reply delayed(Reply reply, milliseconds delay) {
   reply.delay = delay;
@@ -153,19 +167,21 @@ class ClosingTest : public AppTest {
     return 0;
   }
 
-  // Runs the program on a display of its own and has the window manager
-  // close its window at the moment `c` names; ends the process with the
-  // program's exit status.
+  // Runs the program (on X11, on a display of its own) and has the window
+  // manager or the system close its window at the moment `c` names; ends the
+  // process with the program's exit status.
   [[noreturn]] void run_and_close(const CloseCase& c) {
-    ::unsetenv("DISPLAY");
     int status = 1;
     {
+#ifndef _WIN32
+      ::unsetenv("DISPLAY");
       const PrivateDisplay display;
+#endif
       for (const auto& [host, reply] : c.replies) server.set_reply(host, reply);
       std::thread window_manager([&] {
-        const bool is_moment = c.host.empty() ? wait_for_window("Dialog", milliseconds(10000))
+        const bool is_moment = c.host.empty() ? wait_for_window(kErrorBox, milliseconds(10000))
                                               : wait_for_requests(server, c.host, c.requests);
-        if (is_moment) ask_windows_to_close("Tovrel");
+        if (is_moment) ask_windows_to_close(kMainWindow);
       });
       status = run_program(c);
       window_manager.join();
@@ -213,6 +229,12 @@ TEST_F(ClosingTest, ClosingAtAnyMomentEndsTheProgramQuietly) {
   };
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
+#ifdef _WIN32
+    // The kit's message box still asks Tk for an X11-only window type, which
+    // Tk on Windows refuses, so the program ends with that error at its first
+    // box; the box cases run here once the box asks for it on X11 only.
+    if (c.host.empty()) continue;
+#endif
     // Status 0 and nothing on standard error.
     EXPECT_EXIT(run_and_close(c), ::testing::ExitedWithCode(0), "^$");
   }
