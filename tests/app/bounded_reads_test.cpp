@@ -189,55 +189,64 @@ class ClosingTest : public AppTest {
     std::fflush(nullptr);
     std::_Exit(status);
   }
+
+  // Status 0 and nothing on standard error, for each case.
+  void expect_quiet_ends(const std::vector<CloseCase>& cases) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const CloseCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EXIT(run_and_close(c), ::testing::ExitedWithCode(0), "^$");
+    }
+  }
 };
 
-TEST_F(ClosingTest, ClosingAtAnyMomentEndsTheProgramQuietly) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+std::map<std::string, Reply> everywhere(const Reply& reply) {
+  std::map<std::string, Reply> replies;
+  for (int mirror = 1; mirror <= 5; ++mirror) {
+    replies["call" + std::to_string(mirror) + ".localhost"] = reply;
+  }
+  return replies;
+}
+
+TEST_F(ClosingTest, ClosingDuringAReadEndsTheProgramQuietly) {
   const Reply good = json_reply(good_feed_document());
   const Reply slow_good = delayed(good, milliseconds(1000));
-  const Reply zero_gram = json_reply(feed_with({{"tgju_gold_irg18", "\"0\""}}));
-  const auto everywhere = [](const Reply& reply) {
-    std::map<std::string, Reply> replies;
-    for (int mirror = 1; mirror <= 5; ++mirror) {
-      replies["call" + std::to_string(mirror) + ".localhost"] = reply;
-    }
-    return replies;
-  };
-  const CloseCase cases[] = {
+  expect_quiet_ends({
       {"during the start-up read",
        {{"call5.localhost", slow_good}},
        {},
        Click::None,
        "call5.localhost",
        1},
-      {"on the start-up connection error box", everywhere(closed_reply()), {}, Click::None, "", 0},
-      {"on the start-up data error box", everywhere(zero_gram), {}, Click::None, "", 0},
       {"during a read after start-up",
        everywhere(good),
        {{"call5.localhost", slow_good}},
        Click::GetRates,
        "call5.localhost",
        2},
-      {"on an error box after start-up", everywhere(good), everywhere(closed_reply()),
-       Click::GetRates, "", 0},
       {"during the theme switch's quick read",
        everywhere(good),
        {{"call5.localhost", slow_good}},
        Click::Theme,
        "call5.localhost",
        2},
-  };
-  for (const CloseCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  });
+}
+
+TEST_F(ClosingTest, ClosingOnAnErrorBoxEndsTheProgramQuietly) {
 #ifdef _WIN32
-    // The kit's message box still asks Tk for an X11-only window type, which
-    // Tk on Windows refuses, so the program ends with that error at its first
-    // box; the box cases run here once the box asks for it on X11 only.
-    if (c.host.empty()) continue;
+  // Tk on Windows refuses the X11-only window type that the kit's message
+  // box asks for, so the program ends with that error at its first box.
+  GTEST_SKIP() << "the kit's message box asks Tk for an X11-only window type";
 #endif
-    // Status 0 and nothing on standard error.
-    EXPECT_EXIT(run_and_close(c), ::testing::ExitedWithCode(0), "^$");
-  }
+  const Reply good = json_reply(good_feed_document());
+  const Reply zero_gram = json_reply(feed_with({{"tgju_gold_irg18", "\"0\""}}));
+  expect_quiet_ends({
+      {"on the start-up connection error box", everywhere(closed_reply()), {}, Click::None, "", 0},
+      {"on the start-up data error box", everywhere(zero_gram), {}, Click::None, "", 0},
+      {"on an error box after start-up", everywhere(good), everywhere(closed_reply()),
+       Click::GetRates, "", 0},
+  });
 }
 
 }  // namespace
