@@ -2,7 +2,11 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#ifdef _WIN32
+#include "support/win_input.h"
+#else
 #include "support/x_input.h"
+#endif
 
 namespace tovrel::testing {
 namespace {
@@ -27,12 +31,18 @@ TEST_F(AppTest, OpensTitledSizedAndPlacedOnAFullHdScreen) {
   all_mirrors(closed_reply());
   start();
   EXPECT_EQ(call({"wm", "title", "."}), "🪙 محاسبه حباب سکه - Kestanor");
-  // What window managers, taskbars and switchers read: valid UTF-8.
+  // What window managers, taskbars and switchers read: valid UTF-8 on X11,
+  // the frame's text on Windows.
+#ifdef _WIN32
+  EXPECT_EQ(window_text(std::stoull(call({"wm", "frame", "."}), nullptr, 16)),
+            "🪙 محاسبه حباب سکه - Kestanor");
+#else
   const auto name =
       top_level_property(std::stoul(call({"winfo", "id", "."}), nullptr, 16), "_NET_WM_NAME");
   ASSERT_TRUE(name.has_value());
   EXPECT_EQ(name->type, "UTF8_STRING");
   EXPECT_EQ(name->bytes, "🪙 محاسبه حباب سکه - Kestanor");
+#endif
   EXPECT_EQ(call({"wm", "minsize", "."}), "500 700");
   EXPECT_EQ(app->geometry(), "500x770+710+110");
   EXPECT_EQ(call({"tk", "appname"}), "tovrel");
