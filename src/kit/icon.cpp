@@ -149,9 +149,13 @@ bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexce
 #ifdef _WIN32
       // Windows reads its own format too, and picks the size each place (title
       // bar, task bar, switcher) wants from the file itself.
-      const auto name = ico_file.generic_u8string();
-      tcl_call(interp_, {"wm", "iconbitmap", ".", "-default",
-                         std::string(reinterpret_cast<const char*>(name.data()), name.size())});
+      // The default goes on the class of the window Tk has now, the inner one
+      // until the main window is mapped; the frame's title bar shows the
+      // window's own icon, so it is set as well.
+      const auto bytes = ico_file.generic_u8string();
+      const std::string name(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      tcl_call(interp_, {"wm", "iconbitmap", ".", "-default", name});
+      tcl_call(interp_, {"wm", "iconbitmap", ".", name});
 #endif
     }
   } catch (...) {

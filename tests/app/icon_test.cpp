@@ -71,12 +71,6 @@ TEST_F(IconTest, IconBesideTheProgramIsUsedAndItsAbsenceIsSilent) {
   app.reset();
   messages.clear();
 
-#ifdef _WIN32
-  // Tk sets a default icon on the class of the window it is given, the
-  // frame's once the window is mapped, before that the inner window's, which
-  // no title bar shows; the kit sets it before the window is mapped.
-  GTEST_SKIP() << "the kit sets the default icon before the main window has its frame";
-#endif
   std::filesystem::copy_file(TOVREL_SOURCE_DIR "/assets/Tovrel.ico", icon_directory / "Tovrel.ico");
   start();
   EXPECT_TRUE(has_icon());
