@@ -648,9 +648,11 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
                     "-relwidth", 1, "-relheight", 1, "-width", -2 * inset, "-height", -2 * inset});
   if (window.needs_visual_order()) {
     // The Tk text would hand out the drawn forms; the logical text goes out
-    // instead, to the clipboard and as the PRIMARY selection.
+    // instead, to the clipboard and, on X11, as the PRIMARY selection.
+#ifndef _WIN32
     selection_server_ = std::make_unique<detail::SelectionServer>(
         interp, text_path(), [this] { return selected_text(); });
+#endif
     const std::string copy =
         make_command([this](const std::vector<std::string>&) { copy_selection(); });
     tcl_call(interp, {"bind", text_path(), "<<Copy>>", copy + "; break"});
@@ -715,6 +717,10 @@ void TextBox::copy_selection() {
   if (tcl_call(interp, {text_path(), "tag", "ranges", "sel"}).empty()) return;
   const std::string text = selected_text();
   tcl_call(interp, {"clipboard", "clear", "-displayof", text_path()});
+#ifdef _WIN32
+  // Tk on Windows gives the system clipboard STRING only, as UTF-16 text.
+  tcl_call(interp, {"clipboard", "append", "-displayof", text_path(), "--", text});
+#else
   // UTF8_STRING goes out byte for byte, so it is held in standard UTF-8;
   // STRING only where Latin-1 can hold the text (Tk would write '?' else).
   tcl_call(interp, {"clipboard", "append", "-displayof", text_path(), "-type", "UTF8_STRING",
@@ -722,6 +728,7 @@ void TextBox::copy_selection() {
   if (detail::fits_latin1(text)) {
     tcl_call(interp, {"clipboard", "append", "-displayof", text_path(), "--", text});
   }
+#endif
 }
 
 void TextBox::tag_add(std::string_view tag, std::string_view from, std::string_view to) {

@@ -46,8 +46,9 @@ TEST_F(RootWindowTest, RegistersUnderTheGivenName) {
   EXPECT_NE(interps.find(call({"tk", "appname"})), std::string::npos);
 }
 
-TEST_F(RootWindowTest, ShapesPersianForX11Only) {
-  if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 only";
+// Tk draws characters in the order given on X11 by itself, on Windows once
+// the kit keeps GDI from reordering them.
+TEST_F(RootWindowTest, ShapesPersianForTk) {
   EXPECT_TRUE(root.needs_visual_order());
   const std::string logical = "محاسبه حباب";
   EXPECT_NE(root.display_text(logical), logical);
