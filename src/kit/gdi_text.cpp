@@ -24,22 +24,47 @@ using TextOutFunction = BOOL(WINAPI*)(HDC, int, int, LPCWSTR, int);
 
 TextOutFunction system_text_out = nullptr;
 
-bool is_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_surrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Draws `text` glyph after glyph from the left at (x, y); returns false when
+// GDI has no glyph indices for it.
+bool draw_glyphs(HDC dc, int x, int y, LPCWSTR text, int length) {
+  std::vector<WORD> glyphs(static_cast<std::size_t>(length));
+  if (GetGlyphIndicesW(dc, text, length, glyphs.data(), 0) == GDI_ERROR) return false;
+  return ExtTextOutW(dc, x, y, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(glyphs.data()),
+                     static_cast<UINT>(length), nullptr) != 0;
+}
 
 BOOL WINAPI text_out_in_given_order(HDC dc, int x, int y, LPCWSTR text, int length) {
-  // Glyph indices stand for UTF-16 units one by one: a run holding an emoji
-  // (Tk gives each its own run, in the face that has it) goes to the system,
-  // and so does anything GDI cannot map.
-  if (length <= 0) return system_text_out(dc, x, y, text, length);
-  for (int i = 0; i < length; ++i) {
-    if (is_surrogate(text[i])) return system_text_out(dc, x, y, text, length);
-  }
-  std::vector<WORD> glyphs(static_cast<std::size_t>(length));
-  if (GetGlyphIndicesW(dc, text, length, glyphs.data(), 0) == GDI_ERROR) {
+  // Tk aligns its text at the left; anything else is left to the system.
+  if (length <= 0 || (GetTextAlign(dc) & (TA_CENTER | TA_RIGHT | TA_UPDATECP)) != 0) {
     return system_text_out(dc, x, y, text, length);
   }
-  return ExtTextOutW(dc, x, y, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(glyphs.data()),
-                     static_cast<UINT>(length), nullptr);
+  // Glyph indices stand for UTF-16 units one by one: a character beyond the
+  // first plane (an emoji, which Tk leaves in the run when no face has it)
+  // goes to the system alone, where there is nothing to reorder.
+  BOOL is_drawn = TRUE;
+  int from = 0;
+  while (from < length) {
+    const bool is_pair =
+        from + 1 < length && is_high_surrogate(text[from]) && is_low_surrogate(text[from + 1]);
+    int to = from + (is_pair ? 2 : 1);
+    if (!is_pair) {
+      while (to < length && !is_high_surrogate(text[to])) ++to;
+    }
+    const int count = to - from;
+    if (is_pair || !draw_glyphs(dc, x, y, text + from, count)) {
+      is_drawn = system_text_out(dc, x, y, text + from, count) && is_drawn;
+    }
+    if (to < length) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, text + from, count, &size);
+      x += size.cx;
+    }
+    from = to;
+  }
+  return is_drawn;
 }
 
 // Returns the slot in `module`'s import table through which it calls

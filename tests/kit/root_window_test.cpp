@@ -196,6 +196,21 @@ TEST_F(RootWindowTest, FontsFallBackOnInstalledFamilies) {
   EXPECT_EQ(root.font_spec(Font{"", 16}), root.font_spec(Font{"B Nazanin", 16}));
 }
 
+#ifdef _WIN32
+// Wine shows the host's faces, Liberation Sans among them, which has no
+// Persian letters; the test prefix maps Tahoma to DejaVu Sans, which has.
+TEST(RootWindowFonts, StandInsForPersianFacesHavePersianLetters) {
+  Identity identity = test_identity();
+  identity.family_fallbacks = {{"B Nazanin", {"No Such Face", "Liberation Sans", "Tahoma"}}};
+  RootWindow root(identity);
+  const std::string installed = tcl_call(root.interp(), {"font", "families"});
+  if (installed.find("Liberation Sans") == std::string::npos) {
+    GTEST_SKIP() << "no face without Persian letters to pass over";
+  }
+  EXPECT_EQ(root.resolve_family("B Nazanin"), "Tahoma");
+}
+#endif
+
 // --- the window icon --------------------------------------------------------
 
 void put_u16(Bytes& bytes, unsigned value) {
