@@ -174,7 +174,11 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
   tcl_call(interp_, {"wm", "withdraw", box_path});
   tcl_call(interp_, {"wm", "title", box_path, TclWord::standard_utf8(title)});
   tcl_call(interp_, {"wm", "resizable", box_path, 0, 0});
-  tcl_call(interp_, {"wm", "attributes", box_path, "-type", "dialog"});
+  // A window type for X11 window managers; Windows knows a dialog by its
+  // owner, set just below.
+  if (tcl_call(interp_, {"tk", "windowingsystem"}) == "x11") {
+    tcl_call(interp_, {"wm", "attributes", box_path, "-type", "dialog"});
+  }
   if (tcl_call(interp_, {"winfo", "viewable", "."}) == "1") {
     tcl_call(interp_, {"wm", "transient", box_path, "."});
   }
