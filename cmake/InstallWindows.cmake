@@ -4,6 +4,8 @@
 #   <dir>/bin/Tovrel.ico        its window icon, found beside the program file
 #   <dir>/bin/tcl86.dll, tk86.dll, zlib1.dll
 #   <dir>/lib/tcl8.6, tcl8, tk8.6
+#   <dir>/LICENSE.txt           the program's license
+#   <dir>/LICENSE-emoji.txt     the font license of the emoji pictures in the program
 #
 # Tcl looks for its script library in <folder of tcl86.dll>/../lib, so the
 # two folders travel together. Nothing else is needed beyond Windows' own DLLs.
@@ -18,6 +20,9 @@ install(DIRECTORY ${_tovrel_sysroot}/lib/tcl8.6 ${_tovrel_sysroot}/lib/tcl8
         DESTINATION lib)
 install(DIRECTORY ${_tovrel_sysroot}/lib/tk8.6 DESTINATION lib
         PATTERN demos EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/emoji-license.txt DESTINATION .
+        RENAME LICENSE-emoji.txt)
 
 # cpack --config <build-dir>/CPackConfig.cmake makes both:
 #   Tovrel-<version>-win64.exe   NSIS installer, 64-bit, with an uninstaller

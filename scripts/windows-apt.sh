@@ -3,11 +3,13 @@
 # setup-deps, which installs them with the rest after its one apt-get update,
 # and by windows-deps, which does the same itself when run alone.
 
-# Cross tools and sources; then what the Windows tests use on the host: Wine on
-# Xvfb, the fonts Wine's prefix maps Windows faces to, OpenSSL's test servers,
-# the window look-up and screenshots of the installer test.
+# Cross tools and sources; the build machine's compiler and FreeType for the
+# tool that makes the emoji images from the color emoji font; then what the
+# Windows tests use on the host: Wine on Xvfb, the fonts Wine's prefix maps
+# Windows faces to, OpenSSL's test servers, the window look-up and screenshots
+# of the installer test.
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nsis dpkg-dev make
-  cmake ninja-build pkg-config nlohmann-json3-dev
+  cmake ninja-build pkg-config nlohmann-json3-dev g++ libfreetype-dev
   wine64 wine xvfb xauth x11-utils imagemagick openssl file
   fonts-dejavu-core fonts-noto-color-emoji fonts-farsiweb)
 windows_sources=(tcl8.6 tk8.6 curl fribidi googletest)

@@ -1,6 +1,7 @@
 // The installed tree's program file as Windows sees it: a GUI program (no
-// console window) with its icon and version as resources, and every DLL that
-// it or a DLL shipped beside it imports either shipped too or Windows' own.
+// console window) with its icon and version as resources, every DLL that it
+// or a DLL shipped beside it imports either shipped too or Windows' own, and
+// the licenses beside it.
 #include <windows.h>
 // shellapi.h needs the types windows.h declares.
 #include <gtest/gtest.h>
@@ -143,6 +144,18 @@ TEST_F(ProgramFile, NeedsOnlyShippedAndSystemDlls) {
                   name.rfind("libwinpthread", 0) != 0);
     }
   }
+}
+
+// The emoji pictures inside the program come from a font under the SIL Open
+// Font License, which must travel with them.
+TEST_F(ProgramFile, ShipsItsLicenseAndTheEmojiPicturesLicense) {
+  const std::vector<unsigned char> program_license = read_file(bin_folder() / ".." / "LICENSE.txt");
+  EXPECT_NE(std::string(program_license.begin(), program_license.end()).find("MIT License"),
+            std::string::npos);
+  const std::vector<unsigned char> emoji = read_file(bin_folder() / ".." / "LICENSE-emoji.txt");
+  const std::string emoji_license(emoji.begin(), emoji.end());
+  EXPECT_NE(emoji_license.find("Noto Color Emoji"), std::string::npos);
+  EXPECT_NE(emoji_license.find("SIL OPEN FONT LICENSE Version 1.1"), std::string::npos);
 }
 
 }  // namespace
