@@ -180,6 +180,10 @@ TEST_F(WidgetsTest, CopyFromTheTextBoxGivesTheLogicalText) {
       "🟡 حباب متعادل\n📌 قیمت واقعی: 103,551,803 تومان\nprice 12");
   box.set_state("disabled");
   root.update();
+#ifdef _WIN32
+  // The circle and the pushpin are images there, one index each.
+  EXPECT_EQ(call({"llength", call({box.text_path(), "dump", "-image", "1.0", "end"})}), "6");
+#endif
   struct Case {
     const char* name;
     const char* from;
@@ -285,18 +289,94 @@ TEST_F(WidgetsTest, LabelFollowsItsVariable) {
   set_global_var(root.interp(), "last_update_time", "⏰ آخرین بروزرسانی: دریافت نشده");
   auto& label = root.make<Label>(root, "update_label", {.text_variable = "last_update_time"});
   const std::string shown_path = label.path();
+  // Each text here has its emoji at the right end as drawn.
+  const auto expect_shown = [&](const std::string& logical, const std::string& emoji) {
+    std::string drawn = root.display_text(logical);
+#ifdef _WIN32
+    // There the emoji is the label's image instead.
+    ASSERT_EQ(drawn.substr(drawn.size() - emoji.size()), emoji);
+    drawn.erase(drawn.size() - emoji.size());
+    EXPECT_EQ(call({shown_path, "cget", "-compound"}), "right");
+    EXPECT_NE(call({shown_path, "cget", "-image"}), "");
+#endif
+    EXPECT_EQ(call({shown_path, "cget", "-text"}), drawn);
+  };
   EXPECT_EQ(label.text(), "⏰ آخرین بروزرسانی: دریافت نشده");
-  EXPECT_EQ(call({shown_path, "cget", "-text"}),
-            root.display_text("⏰ آخرین بروزرسانی: دریافت نشده"));
+  expect_shown("⏰ آخرین بروزرسانی: دریافت نشده", "⏰");
 
   set_global_var(root.interp(), "last_update_time", "🌙 [x] سلام");
   EXPECT_EQ(label.text(), "🌙 [x] سلام");
-  EXPECT_EQ(call({shown_path, "cget", "-text"}), root.display_text("🌙 [x] سلام"));
+  expect_shown("🌙 [x] سلام", "🌙");
 
   label.set_text("done");
   EXPECT_EQ(get_global_var(root.interp(), "last_update_time"), "done");
   EXPECT_EQ(call({shown_path, "cget", "-text"}), "done");
+  EXPECT_EQ(call({shown_path, "cget", "-image"}), "");
 }
+
+#ifdef _WIN32
+// GDI draws no color emoji: the program's own are drawn from images, beside
+// the text they end, without changing the logical text.
+TEST_F(WidgetsTest, EmojiAtTheEndsOfALineAreImages) {
+  struct Case {
+    const char* name;
+    const char* logical;
+    const char* compound;  // of the label's own image
+    bool has_right_emoji;  // a second image, at the right
+  };
+  const Case cases[] = {
+      {"one, drawn at the right", "🪙 انس ($)", "right", false},
+      {"one, glued to its word", "💲دلار", "right", false},
+      {"one at each end", "⏳ در حال دریافت اطلاعات ⏳", "left", true},
+      {"latin, at the right", "ok 🌙", "right", false},
+      {"in the middle: left as text", "سکه 🌙 طلا", "none", false},
+      {"none", "قیمت سکه (تومان)", "none", false},
+  };
+  auto& label = root.make<Label>(root, "emoji_label", {.text = ""});
+  label.pack();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    label.set_text(c.logical);
+    root.update();
+    EXPECT_EQ(label.text(), c.logical);
+    EXPECT_EQ(call({label.path(), "cget", "-compound"}), c.compound);
+    const std::string image = call({label.path(), "cget", "-image"});
+    const std::string shown = call({label.path(), "cget", "-text"});
+    const std::string right_emoji = label.path() + ".right_emoji";
+    EXPECT_EQ(call({"winfo", "exists", right_emoji}), c.has_right_emoji ? "1" : "0");
+    if (std::string(c.compound) == "none") {
+      EXPECT_EQ(image, "");
+      EXPECT_EQ(shown, root.display_text(c.logical));
+      continue;
+    }
+    EXPECT_NE(image, "");
+    EXPECT_EQ(shown.find("\xF0"), std::string::npos) << "an emoji left in the text";
+    if (c.has_right_emoji) {
+      // Inside the label at its right edge (within its padding), clear of the text.
+      const int label_right = std::stoi(call({"winfo", "rootx", label.path()})) +
+                              std::stoi(call({"winfo", "width", label.path()})) -
+                              std::stoi(call({label.path(), "cget", "-padx"}));
+      const int emoji_left = std::stoi(call({"winfo", "rootx", right_emoji}));
+      EXPECT_EQ(emoji_left + std::stoi(call({"winfo", "width", right_emoji})), label_right);
+      EXPECT_GE(
+          emoji_left,
+          std::stoi(call({"winfo", "rootx", label.path()})) +
+              std::stoi(call({"image", "width", image})) +
+              std::stoi(call({"font", "measure", call({label.path(), "cget", "-font"}), shown})));
+    }
+  }
+  // A lone emoji on a button is its image alone.
+  auto& button = root.make<Button>(root, "theme_button", {.text = "☀️"});
+  EXPECT_EQ(call({button.path() + ".text", "cget", "-text"}), "");
+  EXPECT_NE(call({button.path() + ".text", "cget", "-image"}), "");
+  button.set_text("🌙");
+  EXPECT_EQ(button.text(), "🌙");
+  EXPECT_NE(call({button.path() + ".text", "cget", "-image"}), "");
+  button.set_text("OK");
+  EXPECT_EQ(call({button.path() + ".text", "cget", "-text"}), "OK");
+  EXPECT_EQ(call({button.path() + ".text", "cget", "-image"}), "");
+}
+#endif
 
 TEST_F(WidgetsTest, ButtonHoverSwapsColors) {
   const ColorPair fill{"#3b8ed0", "#1f6aa5"};
