@@ -290,7 +290,8 @@ TEST_F(WidgetsTest, LabelFollowsItsVariable) {
   auto& label = root.make<Label>(root, "update_label", {.text_variable = "last_update_time"});
   const std::string shown_path = label.path();
   // Each text here has its emoji at the right end as drawn.
-  const auto expect_shown = [&](const std::string& logical, const std::string& emoji) {
+  const auto expect_shown = [&](const std::string& logical,
+                                [[maybe_unused]] const std::string& emoji) {
     std::string drawn = root.display_text(logical);
 #ifdef _WIN32
     // There the emoji is the label's image instead.
