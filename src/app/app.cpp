@@ -84,12 +84,18 @@ kit::Identity TovrelApp::window_identity() {
   kit::Identity identity;
   identity.app_name = "tovrel";
   identity.default_font = kit::Font{"B Nazanin", 13, false};
+#ifdef _WIN32
+  // The system's own faces with Persian letters (the kit takes none without
+  // them); Arial comes with Windows.
+  identity.family_fallbacks = {{"B Nazanin", {"Tahoma", "Segoe UI"}}};
+#else
   // Persian faces of the same Naskh style first, then broad coverage; the
   // metric twins of Arial first, then any sans serif.
   identity.family_fallbacks = {
       {"B Nazanin", {"Nazli", "Vazirmatn", "Noto Naskh Arabic", "Noto Sans Arabic", "DejaVu Sans"}},
       {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"}},
   };
+#endif
   return identity;
 }
 

@@ -188,16 +188,4 @@ std::string logical_text_of(const VisualText& layout, std::size_t from, std::siz
   return out;
 }
 
-std::string pinned_left_to_right(std::u32string_view drawn) {
-  constexpr char32_t left_to_right_mark = 0x200E;
-  std::string out;
-  out.reserve(drawn.size() * 5);
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
-    const bool between = i > 0 && drawn[i - 1] != U'\n' && drawn[i] != U'\n';
-    if (between) utf8::append(out, left_to_right_mark);
-    utf8::append(out, drawn[i]);
-  }
-  return out;
-}
-
 }  // namespace tovrel::core

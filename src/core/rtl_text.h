@@ -1,6 +1,7 @@
-// Turning logical Persian text into the visual form for windowing systems
-// that draw characters one by one (X11): reordered right to left and shaped,
-// and back from a run of drawn characters to the logical text they show.
+// Turning logical Persian text into the visual form for text drawing that
+// puts characters one after another as given (Tk on X11, and on Windows once
+// the kit keeps GDI from reordering): reordered right to left and shaped, and
+// back from a run of drawn characters to the logical text they show.
 #pragma once
 
 #include <cstdint>
@@ -46,11 +47,5 @@ std::string visual_order(std::string_view logical, NonJoiners non_joiners = NonJ
 // the drawn characters [from, to) of `layout`; a character that is not drawn
 // (a dropped non-joiner) goes with its drawn neighbours when both are in.
 std::string logical_text_of(const VisualText& layout, std::size_t from, std::size_t to);
-
-// Returns the drawn characters `drawn` (left to right) as UTF-8 that a system
-// which reorders every run it is given by itself (GDI does, right to left
-// runs included) still draws in this order: a left-to-right mark stands
-// between each two characters, so that no two of them form a run.
-std::string pinned_left_to_right(std::u32string_view drawn);
 
 }  // namespace tovrel::core

@@ -25,6 +25,13 @@ namespace detail {
 // Makes Tcl ready for encodings and interpreters; safe to call often.
 void ensure_tcl_started();
 
+#ifdef _WIN32
+// Has Tk draw each run of text in the order given, without GDI's own
+// reordering, from the next font Tk loads on; returns whether it does. Safe
+// to call often.
+bool draw_tk_text_in_given_order();
+#endif
+
 // Returns a new (unreferenced) Tcl string object holding `utf8`; 4-byte
 // sequences, NUL bytes and invalid bytes become what Tcl expects inside.
 Tcl_Obj* new_string_object(std::string_view utf8);

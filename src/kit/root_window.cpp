@@ -28,6 +28,10 @@ RootWindow::RootWindow(Identity identity)
     throw DisplayError(what + reason);
   };
   if (Tcl_Init(interp_) != TCL_OK) give_up("Tcl could not start: ");
+#ifdef _WIN32
+  // Before Tk loads its first font, which takes the drawing call with it.
+  const bool draws_in_given_order = detail::draw_tk_text_in_given_order();
+#endif
   // Tk takes the application name and the window class from argv0.
   set_global_var(interp_, "argv0", identity_.app_name);
   set_global_var(interp_, "argv", "");
@@ -48,7 +52,11 @@ RootWindow::RootWindow(Identity identity)
     // event loop runs, so they are made from then on.
     defers_input_methods_ = tcl_call(interp_, {"tk", "useinputmethods"}) == "1";
     if (defers_input_methods_) tcl_call(interp_, {"tk", "useinputmethods", "0"});
+#ifdef _WIN32
+    needs_visual_order_ = draws_in_given_order;
+#else
     needs_visual_order_ = tcl_call(interp_, {"tk", "windowingsystem"}) == "x11";
+#endif
     tcl_call(interp_, {".", "configure", "-background", resolve(background())});
   } catch (const TclError& error) {
     held_.reset();
@@ -166,7 +174,11 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
   tcl_call(interp_, {"wm", "withdraw", box_path});
   tcl_call(interp_, {"wm", "title", box_path, TclWord::standard_utf8(title)});
   tcl_call(interp_, {"wm", "resizable", box_path, 0, 0});
-  tcl_call(interp_, {"wm", "attributes", box_path, "-type", "dialog"});
+  // A window type for X11 window managers; Windows knows a dialog by its
+  // owner, set just below.
+  if (tcl_call(interp_, {"tk", "windowingsystem"}) == "x11") {
+    tcl_call(interp_, {"wm", "attributes", box_path, "-type", "dialog"});
+  }
   if (tcl_call(interp_, {"winfo", "viewable", "."}) == "1") {
     tcl_call(interp_, {"wm", "transient", box_path, "."});
   }

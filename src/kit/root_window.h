@@ -93,8 +93,10 @@ class RootWindow : public Widget {
   void mainloop();
 
   // Returns `logical` as it must be handed to Tk to read right: reordered
-  // and shaped line by line on X11 (a line holding a right-to-left letter
-  // right to left), non-joiners dropped; unchanged where Tk does it itself.
+  // and shaped line by line (a line holding a right-to-left letter right to
+  // left), non-joiners dropped, since Tk draws characters in the order given
+  // (on X11 by itself, on Windows once the kit keeps GDI from reordering);
+  // unchanged where the kit could not do that.
   std::string display_text(std::string_view logical) const;
   bool needs_visual_order() const { return needs_visual_order_; }
 

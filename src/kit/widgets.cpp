@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "core/rtl_text.h"
+#include "core/utf8.h"
 #include "kit/kit_internal.h"
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
 #include "kit/tk_bridge.h"
+#ifdef _WIN32
+#include "kit/emoji_images.h"
+#endif
 
 namespace tovrel::kit {
 
@@ -82,6 +86,53 @@ constexpr int focus_ring_width = 2;
 // The keys that press a button or open a list.
 constexpr std::array<const char*, 3> activation_keys = {"<KeyPress-space>", "<KeyPress-Return>",
                                                         "<KeyPress-KP_Enter>"};
+
+#ifdef _WIN32
+// Emoji drawn as images, as tall as the font's size: GDI draws none in color.
+//
+// A text as drawn, cut where an emoji the program has an image of stands:
+// pieces of text (as Tk takes them) and the images between them, left to
+// right. `lengths` gives, for each image, the drawn characters it stands for.
+struct DrawnPieces {
+  struct Piece {
+    std::string text;
+    std::string image;  // empty for text
+    std::size_t length = 0;
+  };
+  std::vector<Piece> pieces;
+  std::size_t image_count() const {
+    return static_cast<std::size_t>(std::count_if(
+        pieces.begin(), pieces.end(), [](const Piece& piece) { return !piece.image.empty(); }));
+  }
+};
+
+DrawnPieces drawn_pieces(const RootWindow& root, std::string_view logical, int emoji_height) {
+  DrawnPieces result;
+  std::string text;
+  if (!root.needs_visual_order()) {
+    result.pieces.push_back({root.display_text(logical), {}, 0});
+    return result;
+  }
+  const std::u32string drawn = core::visual_layout(logical, core::NonJoiners::Drop).drawn;
+  const std::u32string_view view(drawn);
+  for (std::size_t i = 0; i < drawn.size();) {
+    const std::size_t length = detail::emoji_length_at(view, i);
+    const std::string image =
+        length > 0 ? detail::emoji_photo(root.interp(), view.substr(i, length), emoji_height) : "";
+    if (image.empty()) {
+      core::utf8::append(text, drawn[i]);
+      ++i;
+      continue;
+    }
+    if (!text.empty()) result.pieces.push_back({std::move(text), {}, 0});
+    text.clear();
+    result.pieces.push_back({{}, image, length});
+    i += length;
+  }
+  if (!text.empty() || result.pieces.empty()) result.pieces.push_back({std::move(text), {}, 0});
+  return result;
+}
+#endif
 
 }  // namespace
 
@@ -250,16 +301,93 @@ std::string Label::text() const {
 }
 
 void Label::refresh_display() {
+#ifdef _WIN32
+  show_with_emoji_images();
+#else
   tcl_call(root().interp(), {path(), "configure", "-text", root().display_text(text())});
+#endif
 }
+
+#ifdef _WIN32
+// An emoji at one end of the line goes beside the text as the label's image;
+// one at the other end as well is a label of its own inside, at the right,
+// for which the label leaves room. Anything else keeps its emoji as text.
+void Label::show_with_emoji_images() {
+  RootWindow& window = root();
+  Tcl_Interp* interp = window.interp();
+  const Font font = font_or_default(window, options_.font);
+  const DrawnPieces drawn = drawn_pieces(window, text(), font.size);
+  const auto& pieces = drawn.pieces;
+  const std::size_t images = drawn.image_count();
+  const bool is_left = !pieces.front().image.empty();
+  const bool is_right = pieces.size() > 1 && !pieces.back().image.empty();
+  std::string shown;
+  for (const auto& piece : pieces) shown += piece.text;
+  std::string own_image;
+  std::string right_image;
+  std::string compound = "none";
+  if (images > 0 && pieces.size() - images <= 1) {
+    if (images == 1 && is_left) {
+      own_image = pieces.front().image;
+      compound = "left";
+    } else if (images == 1 && is_right) {
+      own_image = pieces.back().image;
+      compound = "right";
+    } else if (images == 2 && is_left && is_right) {
+      own_image = pieces.front().image;
+      right_image = pieces.back().image;
+      compound = "left";
+    }
+  }
+  if (images > 0 && own_image.empty()) shown = window.display_text(text());
+  tcl_call(interp,
+           {path(), "configure", "-text", shown, "-image", own_image, "-compound", compound});
+  const std::string right_emoji = path() + ".right_emoji";
+  const bool has_right_label = tcl_call(interp, {"winfo", "exists", right_emoji}) == "1";
+  if (right_image.empty()) {
+    if (has_right_label) {
+      tcl_call(interp, {"destroy", right_emoji});
+      tcl_call(interp, {path(), "configure", "-width", 0, "-anchor", "center"});
+    }
+    return;
+  }
+  if (!has_right_label) {
+    tcl_call(interp, {"label", right_emoji, "-borderwidth", 0, "-highlightthickness", 0, "-padx", 0,
+                      "-pady", 0});
+    // Clicks and the pointer's shape are the label's own there too.
+    tcl_call(interp, {"bindtags", right_emoji,
+                      std::vector<std::string>{right_emoji, path(), "Label", ".", "all"}});
+  }
+  tcl_call(interp, {right_emoji, "configure", "-image", right_image, "-background",
+                    tcl_call(interp, {path(), "cget", "-background"}), "-cursor",
+                    tcl_call(interp, {path(), "cget", "-cursor"})});
+  // With an image shown, a label's width is in pixels: the text and its own
+  // image, and room for the other at the right.
+  const int padding = tcl_call_int(
+      interp, {"winfo", "pixels", path(), tcl_call(interp, {path(), "cget", "-padx"})});
+  const int width = tcl_call_int(interp, {"image", "width", own_image}) +
+                    tcl_call_int(interp, {"font", "measure",
+                                          tcl_call(interp, {path(), "cget", "-font"}), shown}) +
+                    tcl_call_int(interp, {"image", "width", right_image});
+  tcl_call(interp, {path(), "configure", "-width", width, "-anchor", "w"});
+  tcl_call(interp,
+           {"place", right_emoji, "-relx", 1, "-x", -padding, "-rely", 0.5, "-anchor", "e"});
+}
+#endif
 
 void Label::apply_appearance() {
   RootWindow& window = root();
   const ColorPair& text_color =
       options_.text_color ? *options_.text_color : default_color_theme().label_text;
-  tcl_call(window.interp(),
-           {path(), "configure", "-background", window.resolve(parent()->background()),
-            "-foreground", window.resolve(text_color)});
+  const std::string background = window.resolve(parent()->background());
+  tcl_call(window.interp(), {path(), "configure", "-background", background, "-foreground",
+                             window.resolve(text_color)});
+#ifdef _WIN32
+  const std::string right_emoji = path() + ".right_emoji";
+  if (tcl_call(window.interp(), {"winfo", "exists", right_emoji}) == "1") {
+    tcl_call(window.interp(), {right_emoji, "configure", "-background", background});
+  }
+#endif
 }
 
 // --- Button ---------------------------------------------------------------
@@ -286,6 +414,9 @@ Button::Button(Widget& parent, std::string_view name, Options options)
                     0, "-pady", 0, "-cursor", "hand2", "-font", font_for_text(), "-text",
                     window.display_text(options_.text)});
   tcl_call(interp, {"place", path() + ".text", "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+#ifdef _WIN32
+  show_text();
+#endif
 
   bind_hover([this](bool is_over) { set_hovered(is_over); });
   const std::string release =
@@ -309,8 +440,21 @@ Button::Button(Widget& parent, std::string_view name, Options options)
 
 void Button::set_text(std::string_view text) {
   options_.text = std::string(text);
-  tcl_call(root().interp(), {path() + ".text", "configure", "-font", font_for_text(), "-text",
-                             root().display_text(options_.text)});
+  show_text();
+}
+
+void Button::show_text() {
+  RootWindow& window = root();
+  std::string image;
+#ifdef _WIN32
+  // A lone emoji, as on the theme button, is drawn from its image.
+  const DrawnPieces drawn =
+      drawn_pieces(window, options_.text, font_or_default(window, options_.font).size);
+  if (drawn.pieces.size() == 1) image = drawn.pieces.front().image;
+#endif
+  tcl_call(window.interp(),
+           {path() + ".text", "configure", "-font", font_for_text(), "-text",
+            image.empty() ? window.display_text(options_.text) : "", "-image", image});
 }
 
 std::string Button::font_for_text() const {
@@ -648,9 +792,11 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
                     "-relwidth", 1, "-relheight", 1, "-width", -2 * inset, "-height", -2 * inset});
   if (window.needs_visual_order()) {
     // The Tk text would hand out the drawn forms; the logical text goes out
-    // instead, to the clipboard and as the PRIMARY selection.
+    // instead, to the clipboard and, on X11, as the PRIMARY selection.
+#ifndef _WIN32
     selection_server_ = std::make_unique<detail::SelectionServer>(
         interp, text_path(), [this] { return selected_text(); });
+#endif
     const std::string copy =
         make_command([this](const std::vector<std::string>&) { copy_selection(); });
     tcl_call(interp, {"bind", text_path(), "<<Copy>>", copy + "; break"});
@@ -683,7 +829,24 @@ void TextBox::insert(std::string_view index, std::string_view logical_text) {
   }
   Tcl_Interp* interp = root().interp();
   tcl_call(interp, {text_path(), "delete", "1.0", "end"});
+#ifdef _WIN32
+  // Each emoji with an image is an image in the text, named by its place in
+  // image_lengths_, one index wide whatever it stands for.
+  image_lengths_.clear();
+  const DrawnPieces drawn =
+      drawn_pieces(root(), logical_, font_or_default(root(), options_.font).size);
+  for (const auto& piece : drawn.pieces) {
+    if (piece.image.empty()) {
+      tcl_call(interp, {text_path(), "insert", "end", piece.text});
+      continue;
+    }
+    tcl_call(interp, {text_path(), "image", "create", "end", "-image", piece.image, "-name",
+                      "emoji" + std::to_string(image_lengths_.size())});
+    image_lengths_.push_back(piece.length);
+  }
+#else
   tcl_call(interp, {text_path(), "insert", "1.0", root().display_text(logical_)});
+#endif
 }
 
 std::string TextBox::selected_text() const {
@@ -702,7 +865,17 @@ std::string TextBox::selected_text() const {
   // itself.
   const core::VisualText layout = core::visual_layout(logical_ + "\n", core::NonJoiners::Drop);
   const auto drawn_offset = [&](const std::string& index) {
-    return count_code_points(tcl_call(interp, {text_path(), "get", "1.0", index}));
+    std::size_t offset = count_code_points(tcl_call(interp, {text_path(), "get", "1.0", index}));
+#ifdef _WIN32
+    // Images are left out of "get": each counts what it stands for.
+    const std::vector<std::string> images =
+        split_list(tcl_call(interp, {text_path(), "dump", "-image", "1.0", index}));
+    for (std::size_t i = 1; i < images.size(); i += 3) {
+      const std::size_t number = std::stoul(images[i].substr(std::string_view("emoji").size()));
+      if (number < image_lengths_.size()) offset += image_lengths_[number];
+    }
+#endif
+    return offset;
   };
   for (std::size_t i = 0; i + 1 < ranges.size(); i += 2) {
     selected += core::logical_text_of(layout, drawn_offset(ranges[i]), drawn_offset(ranges[i + 1]));
@@ -715,6 +888,10 @@ void TextBox::copy_selection() {
   if (tcl_call(interp, {text_path(), "tag", "ranges", "sel"}).empty()) return;
   const std::string text = selected_text();
   tcl_call(interp, {"clipboard", "clear", "-displayof", text_path()});
+#ifdef _WIN32
+  // Tk on Windows gives the system clipboard STRING only, as UTF-16 text.
+  tcl_call(interp, {"clipboard", "append", "-displayof", text_path(), "--", text});
+#else
   // UTF8_STRING goes out byte for byte, so it is held in standard UTF-8;
   // STRING only where Latin-1 can hold the text (Tk would write '?' else).
   tcl_call(interp, {"clipboard", "append", "-displayof", text_path(), "-type", "UTF8_STRING",
@@ -722,6 +899,7 @@ void TextBox::copy_selection() {
   if (detail::fits_latin1(text)) {
     tcl_call(interp, {"clipboard", "append", "-displayof", text_path(), "--", text});
   }
+#endif
 }
 
 void TextBox::tag_add(std::string_view tag, std::string_view from, std::string_view to) {

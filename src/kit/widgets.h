@@ -143,6 +143,9 @@ class Label : public Widget {
 
  private:
   void refresh_display();
+#ifdef _WIN32
+  void show_with_emoji_images();
+#endif
   Options options_;
   std::string trace_command_;  // the write trace on the text variable
 };
@@ -178,6 +181,7 @@ class Button : public Widget {
  private:
   void set_hovered(bool hovered);
   void set_focused(bool focused);
+  void show_text();
   std::string font_for_text() const;
   void paint();
   void on_release(const std::vector<std::string>& pointer);
@@ -295,6 +299,9 @@ class TextBox : public Widget {
   void copy_selection();
   Options options_;
   std::string logical_;
+#ifdef _WIN32
+  std::vector<std::size_t> image_lengths_;  // drawn characters behind each emoji image
+#endif
   bool is_normal_ = true;  // the Tk text's state
   std::unique_ptr<detail::SelectionServer> selection_server_;
 };

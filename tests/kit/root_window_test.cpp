@@ -46,8 +46,9 @@ TEST_F(RootWindowTest, RegistersUnderTheGivenName) {
   EXPECT_NE(interps.find(call({"tk", "appname"})), std::string::npos);
 }
 
-TEST_F(RootWindowTest, ShapesPersianForX11Only) {
-  if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 only";
+// Tk draws characters in the order given on X11 by itself, on Windows once
+// the kit keeps GDI from reordering them.
+TEST_F(RootWindowTest, ShapesPersianForTk) {
   EXPECT_TRUE(root.needs_visual_order());
   const std::string logical = "محاسبه حباب";
   EXPECT_NE(root.display_text(logical), logical);
@@ -81,6 +82,8 @@ TEST_F(RootWindowTest, TitleGoesToTheWindowManagerUnchanged) {
   EXPECT_EQ(name->bytes, changed);
 }
 
+#endif
+
 // The error box, looked at while it waits for the user, then closed by a key.
 TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
   root.set_geometry("500x400+100+100");
@@ -97,7 +100,9 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
       std::string focus;
       int icon_x = 0;
       int message_x = 0;
+#ifndef _WIN32
       std::optional<tovrel::testing::PropertyValue> name;
+#endif
     } seen;
     bool is_stuck = false;
     const std::string look = unique_command_name(root.interp(), "look_at_box");
@@ -120,8 +125,10 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
       call({"focus", "-force", seen.focus});
       seen.icon_x = std::stoi(call({"winfo", "rootx", box + ".icon"}));
       seen.message_x = std::stoi(call({"winfo", "rootx", box + ".message"}));
+#ifndef _WIN32  // what a window manager reads, through a second X client
       seen.name = tovrel::testing::top_level_property(
           std::stoul(call({"winfo", "id", box}), nullptr, 16), "_NET_WM_NAME");
+#endif
       call({"event", "generate", seen.focus, key});
     });
     const std::string unstick = unique_command_name(root.interp(), "unstick");
@@ -137,8 +144,10 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
     EXPECT_FALSE(is_stuck);
     EXPECT_EQ(call({"winfo", "exists", ".message_box"}), "0");
     EXPECT_EQ(seen.title, "خطا");
+#ifndef _WIN32
     ASSERT_TRUE(seen.name.has_value());
     EXPECT_EQ(seen.name->bytes, "خطا");
+#endif
     EXPECT_EQ(seen.message, root.display_text(head) + "\n" + root.display_text(detail));
     EXPECT_EQ(seen.justify, "right");
     EXPECT_GT(seen.icon_x, seen.message_x);  // the icon at the right
@@ -146,7 +155,6 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
     EXPECT_EQ(seen.focus, ".message_box.ok_button");
   }
 }
-#endif
 
 // Input contexts cost two round trips per window at its first event; Tk's
 // input methods are off until the event loop runs, and on from then.
@@ -194,6 +202,21 @@ TEST_F(RootWindowTest, FontsFallBackOnInstalledFamilies) {
   // An empty family is the default font's.
   EXPECT_EQ(root.font_spec(Font{"", 16}), root.font_spec(Font{"B Nazanin", 16}));
 }
+
+#ifdef _WIN32
+// Wine shows the host's faces, Liberation Sans among them, which has no
+// Persian letters; the test prefix maps Tahoma to DejaVu Sans, which has.
+TEST(RootWindowFonts, StandInsForPersianFacesHavePersianLetters) {
+  Identity identity = test_identity();
+  identity.family_fallbacks = {{"B Nazanin", {"No Such Face", "Liberation Sans", "Tahoma"}}};
+  RootWindow root(identity);
+  const std::string installed = tcl_call(root.interp(), {"font", "families"});
+  if (installed.find("Liberation Sans") == std::string::npos) {
+    GTEST_SKIP() << "no face without Persian letters to pass over";
+  }
+  EXPECT_EQ(root.resolve_family("B Nazanin"), "Tahoma");
+}
+#endif
 
 // --- the window icon --------------------------------------------------------
 

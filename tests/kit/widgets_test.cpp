@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "support/x_input.h"
 #endif
 
@@ -17,6 +20,64 @@ namespace {
 
 const std::vector<std::string> coins = {"سکه امامی", "سکه بهار آزادی", "نیم سکه", "ربع سکه",
                                         "سکه گرمی"};
+
+#ifdef _WIN32
+// Returns the text on the system clipboard, as another program would paste it.
+std::string system_clipboard_text() {
+  std::string text;
+  if (OpenClipboard(nullptr) == 0) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data)); wide != nullptr) {
+      const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+      if (size > 1) {
+        text.resize(static_cast<std::size_t>(size - 1));
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+      }
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// Returns the darkness (0 white to 765 black) of each pixel column of the Tk
+// window `path` as the screen shows it.
+std::vector<int> column_darkness(Tcl_Interp* tcl, const std::string& path) {
+  const auto window =
+      reinterpret_cast<HWND>(std::stoull(tcl_call(tcl, {"winfo", "id", path}), nullptr, 16));
+  const int width = std::stoi(tcl_call(tcl, {"winfo", "width", path}));
+  const int height = std::stoi(tcl_call(tcl, {"winfo", "height", path}));
+  std::vector<int> darkness(static_cast<std::size_t>(width), 0);
+  HDC screen = GetDC(window);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const unsigned char*>(bits);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const unsigned char* bgr = pixels + static_cast<std::size_t>((y * width + x) * 4);
+        darkness[static_cast<std::size_t>(x)] += 765 - bgr[0] - bgr[1] - bgr[2];
+      }
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(window, screen);
+  return darkness;
+}
+#endif
 
 std::vector<int> pixel(Tcl_Interp* tcl, const std::string& image, int x, int y) {
   std::istringstream values(tcl_call(tcl, {image, "get", x, y}));
@@ -107,10 +168,10 @@ TEST_F(WidgetsTest, DisabledTextBoxIgnoresChanges) {
 }
 
 // What a paste receives from the result box: the logical text of the
-// selected characters, through Tk's own selection commands and through the X
-// server from another client, as UTF8_STRING and, where Latin-1 holds it, as
-// STRING.
-#ifndef _WIN32  // X selections, through a second X client
+// selected characters, through the clipboard as other programs read it; on
+// X11 also as the PRIMARY selection, through Tk's own selection commands and
+// through the X server from another client, as UTF8_STRING and, where
+// Latin-1 holds it, as STRING.
 TEST_F(WidgetsTest, CopyFromTheTextBoxGivesTheLogicalText) {
   auto& box = root.make<TextBox>(root, "result_label", {.height = 110});
   box.pack();
@@ -119,6 +180,10 @@ TEST_F(WidgetsTest, CopyFromTheTextBoxGivesTheLogicalText) {
       "🟡 حباب متعادل\n📌 قیمت واقعی: 103,551,803 تومان\nprice 12");
   box.set_state("disabled");
   root.update();
+#ifdef _WIN32
+  // The circle and the pushpin are images there, one index each.
+  EXPECT_EQ(call({"llength", call({box.text_path(), "dump", "-image", "1.0", "end"})}), "6");
+#endif
   struct Case {
     const char* name;
     const char* from;
@@ -143,6 +208,15 @@ TEST_F(WidgetsTest, CopyFromTheTextBoxGivesTheLogicalText) {
     call({text, "tag", "remove", "sel", "1.0", "end"});
     call({text, "tag", "add", "sel", c.from, c.to});
     EXPECT_EQ(box.selected_text(), c.copied);
+#ifdef _WIN32
+    call({"event", "generate", text, "<<Copy>>"});
+    // Lines end in CR LF on the Windows clipboard.
+    std::string expected = c.copied;
+    for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) {
+      expected.insert(at, "\r");
+    }
+    EXPECT_EQ(system_clipboard_text(), expected);
+#else
     EXPECT_EQ(call({"selection", "get", "-type", "UTF8_STRING"}), c.copied);
     const auto pasted =
         tovrel::testing::convert_selection("PRIMARY", "UTF8_STRING", [&] { root.update(); });
@@ -165,11 +239,49 @@ TEST_F(WidgetsTest, CopyFromTheTextBoxGivesTheLogicalText) {
     } else {
       EXPECT_THROW(call({"clipboard", "get", "-type", "STRING"}), TclError);
     }
+#endif
   }
   // A copy without a selection leaves the clipboard alone.
   call({text, "tag", "remove", "sel", "1.0", "end"});
   call({"event", "generate", text, "<<Copy>>"});
+#ifdef _WIN32
+  EXPECT_EQ(system_clipboard_text(), "price 12");
+#else
   EXPECT_EQ(call({"clipboard", "get", "-type", "UTF8_STRING"}), "price 12");
+#endif
+}
+
+#ifdef _WIN32
+// GDI reorders each run of Persian letters it is given by itself: the visual
+// form the kit hands Tk must come out glyph after glyph as it stands, as each
+// glyph drawn alone shows it.
+TEST_F(WidgetsTest, LabelsDrawTheVisualFormAsItStands) {
+  const std::string logical = "صد";
+  const std::string drawn = root.display_text(logical);
+  ASSERT_EQ(drawn, "\uFEAA\uFEBB");  // final dal, then initial sad (read from the right)
+  const std::vector<std::string> texts = {drawn, "\uFEAA", "\uFEBB"};
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    auto& label = root.make<Label>(root, "order_label_" + std::to_string(i),
+                                   {.text = i == 0 ? logical : "", .font = Font{"", 40}});
+    if (i > 0) call({label.path(), "configure", "-text", texts[i]});
+    call({label.path(), "configure", "-padx", 0, "-background", "white", "-foreground", "black"});
+    label.pack();
+    paths.push_back(label.path());
+  }
+  root.update();
+  const std::vector<int> whole = column_darkness(root.interp(), paths[0]);
+  const std::vector<int> dal = column_darkness(root.interp(), paths[1]);
+  const std::vector<int> sad = column_darkness(root.interp(), paths[2]);
+  ASSERT_EQ(whole.size(), dal.size() + sad.size());
+  const auto distance = [&](const std::vector<int>& left, const std::vector<int>& right) {
+    std::vector<int> joined = left;
+    joined.insert(joined.end(), right.begin(), right.end());
+    long total = 0;
+    for (std::size_t x = 0; x < whole.size(); ++x) total += std::abs(whole[x] - joined[x]);
+    return total;
+  };
+  EXPECT_LT(distance(dal, sad) * 4, distance(sad, dal));
 }
 #endif
 
@@ -177,18 +289,95 @@ TEST_F(WidgetsTest, LabelFollowsItsVariable) {
   set_global_var(root.interp(), "last_update_time", "⏰ آخرین بروزرسانی: دریافت نشده");
   auto& label = root.make<Label>(root, "update_label", {.text_variable = "last_update_time"});
   const std::string shown_path = label.path();
+  // Each text here has its emoji at the right end as drawn.
+  const auto expect_shown = [&](const std::string& logical,
+                                [[maybe_unused]] const std::string& emoji) {
+    std::string drawn = root.display_text(logical);
+#ifdef _WIN32
+    // There the emoji is the label's image instead.
+    ASSERT_EQ(drawn.substr(drawn.size() - emoji.size()), emoji);
+    drawn.erase(drawn.size() - emoji.size());
+    EXPECT_EQ(call({shown_path, "cget", "-compound"}), "right");
+    EXPECT_NE(call({shown_path, "cget", "-image"}), "");
+#endif
+    EXPECT_EQ(call({shown_path, "cget", "-text"}), drawn);
+  };
   EXPECT_EQ(label.text(), "⏰ آخرین بروزرسانی: دریافت نشده");
-  EXPECT_EQ(call({shown_path, "cget", "-text"}),
-            root.display_text("⏰ آخرین بروزرسانی: دریافت نشده"));
+  expect_shown("⏰ آخرین بروزرسانی: دریافت نشده", "⏰");
 
   set_global_var(root.interp(), "last_update_time", "🌙 [x] سلام");
   EXPECT_EQ(label.text(), "🌙 [x] سلام");
-  EXPECT_EQ(call({shown_path, "cget", "-text"}), root.display_text("🌙 [x] سلام"));
+  expect_shown("🌙 [x] سلام", "🌙");
 
   label.set_text("done");
   EXPECT_EQ(get_global_var(root.interp(), "last_update_time"), "done");
   EXPECT_EQ(call({shown_path, "cget", "-text"}), "done");
+  EXPECT_EQ(call({shown_path, "cget", "-image"}), "");
 }
+
+#ifdef _WIN32
+// GDI draws no color emoji: the program's own are drawn from images, beside
+// the text they end, without changing the logical text.
+TEST_F(WidgetsTest, EmojiAtTheEndsOfALineAreImages) {
+  struct Case {
+    const char* name;
+    const char* logical;
+    const char* compound;  // of the label's own image
+    bool has_right_emoji;  // a second image, at the right
+  };
+  const Case cases[] = {
+      {"one, drawn at the right", "🪙 انس ($)", "right", false},
+      {"one, glued to its word", "💲دلار", "right", false},
+      {"one at each end", "⏳ در حال دریافت اطلاعات ⏳", "left", true},
+      {"latin, at the right", "ok 🌙", "right", false},
+      {"in the middle: left as text", "سکه 🌙 طلا", "none", false},
+      {"none", "قیمت سکه (تومان)", "none", false},
+  };
+  auto& label = root.make<Label>(root, "emoji_label", {.text = ""});
+  label.pack();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    label.set_text(c.logical);
+    root.update();
+    EXPECT_EQ(label.text(), c.logical);
+    EXPECT_EQ(call({label.path(), "cget", "-compound"}), c.compound);
+    const std::string image = call({label.path(), "cget", "-image"});
+    const std::string shown = call({label.path(), "cget", "-text"});
+    const std::string right_emoji = label.path() + ".right_emoji";
+    EXPECT_EQ(call({"winfo", "exists", right_emoji}), c.has_right_emoji ? "1" : "0");
+    if (std::string(c.compound) == "none") {
+      EXPECT_EQ(image, "");
+      EXPECT_EQ(shown, root.display_text(c.logical));
+      continue;
+    }
+    EXPECT_NE(image, "");
+    EXPECT_EQ(shown.find("\xF0"), std::string::npos) << "an emoji left in the text";
+    if (c.has_right_emoji) {
+      // Inside the label at its right edge (within its padding), clear of the text.
+      const int label_right = std::stoi(call({"winfo", "rootx", label.path()})) +
+                              std::stoi(call({"winfo", "width", label.path()})) -
+                              std::stoi(call({label.path(), "cget", "-padx"}));
+      const int emoji_left = std::stoi(call({"winfo", "rootx", right_emoji}));
+      EXPECT_EQ(emoji_left + std::stoi(call({"winfo", "width", right_emoji})), label_right);
+      EXPECT_GE(
+          emoji_left,
+          std::stoi(call({"winfo", "rootx", label.path()})) +
+              std::stoi(call({"image", "width", image})) +
+              std::stoi(call({"font", "measure", call({label.path(), "cget", "-font"}), shown})));
+    }
+  }
+  // A lone emoji on a button is its image alone.
+  auto& button = root.make<Button>(root, "theme_button", {.text = "☀️"});
+  EXPECT_EQ(call({button.path() + ".text", "cget", "-text"}), "");
+  EXPECT_NE(call({button.path() + ".text", "cget", "-image"}), "");
+  button.set_text("🌙");
+  EXPECT_EQ(button.text(), "🌙");
+  EXPECT_NE(call({button.path() + ".text", "cget", "-image"}), "");
+  button.set_text("OK");
+  EXPECT_EQ(call({button.path() + ".text", "cget", "-text"}), "OK");
+  EXPECT_EQ(call({button.path() + ".text", "cget", "-image"}), "");
+}
+#endif
 
 TEST_F(WidgetsTest, ButtonHoverSwapsColors) {
   const ColorPair fill{"#3b8ed0", "#1f6aa5"};
