@@ -234,11 +234,6 @@ TEST_F(ClosingTest, ClosingDuringAReadEndsTheProgramQuietly) {
 }
 
 TEST_F(ClosingTest, ClosingOnAnErrorBoxEndsTheProgramQuietly) {
-#ifdef _WIN32
-  // Tk on Windows refuses the X11-only window type that the kit's message
-  // box asks for, so the program ends with that error at its first box.
-  GTEST_SKIP() << "the kit's message box asks Tk for an X11-only window type";
-#endif
   const Reply good = json_reply(good_feed_document());
   const Reply zero_gram = json_reply(feed_with({{"tgju_gold_irg18", "\"0\""}}));
   expect_quiet_ends({
