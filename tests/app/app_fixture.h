@@ -9,10 +9,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/tovrel_app.h"
+#include "core/utf8.h"
 #include "kit/palette.h"
 #include "kit/tcl_call.h"
 #include "support/https_test_server.h"
@@ -123,6 +125,42 @@ class AppTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) list.emplace_back(elements[i]);
     Tcl_Free(reinterpret_cast<char*>(elements));
     return list;
+  }
+
+  // What a label draws, left to right, an emoji drawn from an image (on
+  // Windows) read back as its character.
+  std::string drawn_label_text(const std::string& path) {
+    const std::string text = call({path, "cget", "-text"});
+    const std::string image = emoji_of_image(call({path, "cget", "-image"}));
+    const std::string compound = call({path, "cget", "-compound"});
+    std::string drawn = compound == "left"    ? image + text
+                        : compound == "right" ? text + image
+                                              : text;
+    const std::string right = path + ".right_emoji";
+    if (call({"winfo", "exists", right}) == "1")
+      drawn += emoji_of_image(call({right, "cget", "-image"}));
+    return drawn;
+  }
+  // What a Tk text draws, likewise.
+  std::string drawn_text_box_text(const std::string& text_path) {
+    const std::vector<std::string> dump =
+        call_list({text_path, "dump", "-text", "-image", "1.0", "end-1c"});
+    std::string drawn;
+    for (std::size_t i = 0; i + 2 < dump.size(); i += 3) {
+      drawn += dump[i] == "text"
+                   ? dump[i + 1]
+                   : emoji_of_image(call({text_path, "image", "cget", dump[i + 1], "-image"}));
+    }
+    return drawn;
+  }
+  // The kit names an emoji's image after its sign: tovrel_emoji_<hex>_<height>.
+  static std::string emoji_of_image(const std::string& image) {
+    constexpr std::string_view prefix = "tovrel_emoji_";
+    if (image.rfind(prefix, 0) != 0) return "";
+    std::string out;
+    core::utf8::append(out,
+                       static_cast<char32_t>(std::stoul(image.substr(prefix.size()), nullptr, 16)));
+    return out;
   }
 
   void type_prices(std::string_view gold, std::string_view dollar, std::string_view coin) {

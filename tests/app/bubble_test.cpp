@@ -29,7 +29,7 @@ TEST_F(CalculationTest, WorkedExamplesShowExactlyTheirText) {
     EXPECT_EQ(app->result_label->get(), c.result_text);
     // What Tk holds is the drawn form of the same text, centred, and read-only again.
     const std::string text_path = app->result_label->text_path();
-    EXPECT_EQ(call({text_path, "get", "1.0", "end-1c"}), app->display_text(c.result_text));
+    EXPECT_EQ(drawn_text_box_text(text_path), app->display_text(c.result_text));
     EXPECT_EQ(call({text_path, "tag", "ranges", "right"}), "1.0 5.0");
     EXPECT_EQ(call({text_path, "tag", "cget", "right", "-justify"}), "center");
     EXPECT_EQ(call({text_path, "cget", "-state"}), "disabled");

@@ -149,7 +149,7 @@ TEST_F(AppTest, ReadPaintsItsUnderWayTextBeforeTheFirstRequest) {
   std::string shown;
   std::size_t asked_by_then = 99;
   kit::create_command(app->interp(), "record_line", [&](const std::vector<std::string>&) {
-    shown = call({app->update_label->path(), "cget", "-text"});
+    shown = drawn_label_text(app->update_label->path());
     asked_by_then = mirrors_asked().size();
   });
   call({"after", "idle", "record_line"});
