@@ -186,8 +186,9 @@ TOVREL_PASS_ON(void, XftDrawGlyphs, Fonts,
                (draw, color, font, x, y, glyphs, count))
 TOVREL_PASS_ON(void, XftFontClose, Fonts, (void* display, void* font), (display, font))
 
-// The kit answers most of Tk's XAllocColor calls from colors it asked for
-// in one batch; the rest go to libX11. The batch's wait is its replies'.
+// The kit answers most of Tk's XAllocColor and XAllocNamedColor calls from
+// colors it asked for in one batch; the rest go to libX11. The batch's wait
+// is its replies'.
 extern "C" int XAllocColor(void* display, unsigned long colormap, void* color) {
   static auto* const real_function = real<int(void*, unsigned long, void*)>("XAllocColor");
   const Measured measured(Colors);
@@ -196,9 +197,16 @@ extern "C" int XAllocColor(void* display, unsigned long colormap, void* color) {
 }
 TOVREL_PASS_ON(void*, xcb_alloc_color_reply, Colors,
                (void* connection, unsigned sequence, void* error), (connection, sequence, error))
-TOVREL_PASS_ON(int, XAllocNamedColor, Colors,
-               (void* display, unsigned long colormap, const char* name, void* screen, void* exact),
-               (display, colormap, name, screen, exact))
+extern "C" int XAllocNamedColor(void* display, unsigned long colormap, const char* name,
+                                void* screen, void* exact) {
+  static auto* const real_function =
+      real<int(void*, unsigned long, const char*, void*, void*)>("XAllocNamedColor");
+  const Measured measured(Colors);
+  if (tovrel::kit::detail::take_prefetched_named_color(display, colormap, name, screen, exact)) {
+    return 1;
+  }
+  return real_function(display, colormap, name, screen, exact);
+}
 
 TOVREL_PASS_ON(int, curl_global_init, TlsSetup, (long flags), (flags))
 TOVREL_PASS_ON(int, SSL_CTX_load_verify_file, TlsSetup, (void* context, const char* file),

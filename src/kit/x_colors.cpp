@@ -1,12 +1,16 @@
 // Colors asked of the X server in one pipelined batch. Xlib's XAllocColor
-// waits for its reply, so the photo images' color ramp (256 shades, asked
-// for even on a TrueColor visual) and the gauge's column colors cost one
-// round trip each. Here the requests go out together on Tk's own
-// connection, through XCB, and their replies are kept; when Tk then calls
-// XAllocColor for one of them, the kept reply answers it. Each reply answers
-// one call only, so the X server's count of each color's allocations matches
-// Tk's frees exactly. (A second connection would not do: the server lets a
-// client free only the colors that client allocated.)
+// and XAllocNamedColor wait for their reply, so each color Tk allocates
+// costs a round trip: the photo images' color ramp (256 shades, asked for
+// even on a TrueColor visual), the theme's colors, the gauge's column
+// colors. Here the requests go out together on Tk's own connection, through
+// XCB, and their replies are kept; when Tk then asks for one of them, the
+// kept reply answers it. Each reply answers one call only, so the X server's
+// count of each color's allocations matches Tk's frees exactly. (A second
+// connection would not do: the server lets a client free only the colors
+// that client allocated.)
+#include <algorithm>
+#include <cctype>
+
 #include "kit/tk_bridge.h"
 
 #ifndef _WIN32
@@ -17,21 +21,85 @@
 #include <tk.h>
 #include <xcb/xproto.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <tuple>
-#include <vector>
+#endif
 
 namespace tovrel::kit::detail {
 
 namespace {
 
-using ColorKey = std::tuple<Display*, Colormap, unsigned short, unsigned short, unsigned short>;
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
+  return -1;
+}
 
-std::map<ColorKey, std::vector<XColor>>& kept_replies() {
-  static std::map<ColorKey, std::vector<XColor>> replies;
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+std::optional<std::array<unsigned short, 3>> tk_color_value(std::string_view name) {
+  if (name.empty() || name[0] != '#') return std::nullopt;
+  const std::string_view digits = name.substr(1);
+  const std::size_t width = digits.size() / 3;
+  if (digits.size() % 3 != 0 || width < 1 || width > 4) return std::nullopt;
+  std::array<unsigned short, 3> value{};
+  for (std::size_t channel = 0; channel < 3; ++channel) {
+    // Tk widens a channel to four digits by repeating its digits ("f" is
+    // ffff, "fd" fdfd, "123" 1231), where XParseColor would shift them.
+    unsigned int wide = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int digit = hex_digit(digits[channel * width + i % width]);
+      if (digit < 0) return std::nullopt;
+      wide = (wide << 4) | static_cast<unsigned int>(digit);
+    }
+    value[channel] = static_cast<unsigned short>(wide);
+  }
+  return value;
+}
+
+bool is_tk_web_color(std::string_view name) {
+  // Tk's own table on X11: these names become values without the server.
+  static constexpr std::array<std::string_view, 13> names = {
+      "aqua", "crimson", "fuchsia", "gray",   "grey",   "green", "indigo",
+      "lime", "maroon",  "olive",   "purple", "silver", "teal"};
+  return std::any_of(names.begin(), names.end(),
+                     [&](std::string_view web) { return equals_ignoring_case(name, web); });
+}
+
+}  // namespace tovrel::kit::detail
+
+#ifndef _WIN32
+
+namespace tovrel::kit::detail {
+
+namespace {
+
+using ValueKey = std::tuple<Display*, Colormap, unsigned short, unsigned short, unsigned short>;
+using NameKey = std::tuple<Display*, Colormap, std::string>;
+
+// A named color's reply: the color the screen shows and the database's.
+struct NamedReply {
+  XColor screen;
+  XColor exact;
+};
+
+struct KeptReplies {
+  std::map<ValueKey, std::vector<XColor>> values;
+  std::map<NameKey, std::vector<NamedReply>> names;
+};
+
+KeptReplies& kept_replies() {
+  static KeptReplies replies;
   return replies;
 }
 
@@ -47,31 +115,125 @@ int count_bits(unsigned long mask) {
   return bits;
 }
 
-void ask_in_one_batch(Display* display, Colormap colormap, const std::vector<XColor>& wanted) {
-  if (wanted.empty()) return;
+XColor color_of(std::uint32_t pixel, std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
+  XColor color{};
+  color.pixel = pixel;
+  color.red = red;
+  color.green = green;
+  color.blue = blue;
+  color.flags = DoRed | DoGreen | DoBlue;
+  return color;
+}
+
+// Sends every request, then collects every reply: one wait for all.
+void ask_in_one_batch(Display* display, Colormap colormap, const std::vector<XColor>& values,
+                      const std::vector<std::string>& names) {
+  if (values.empty() && names.empty()) return;
   xcb_connection_t* connection = XGetXCBConnection(display);
-  std::vector<xcb_alloc_color_cookie_t> cookies;
-  cookies.reserve(wanted.size());
-  for (const XColor& color : wanted) {
-    cookies.push_back(xcb_alloc_color(connection, static_cast<xcb_colormap_t>(colormap), color.red,
-                                      color.green, color.blue));
+  const auto map = static_cast<xcb_colormap_t>(colormap);
+  std::vector<xcb_alloc_color_cookie_t> value_cookies;
+  value_cookies.reserve(values.size());
+  for (const XColor& color : values) {
+    value_cookies.push_back(xcb_alloc_color(connection, map, color.red, color.green, color.blue));
+  }
+  std::vector<xcb_alloc_named_color_cookie_t> name_cookies;
+  name_cookies.reserve(names.size());
+  for (const std::string& name : names) {
+    name_cookies.push_back(xcb_alloc_named_color(
+        connection, map, static_cast<std::uint16_t>(name.size()), name.data()));
   }
   const std::lock_guard lock(replies_mutex());
-  auto& replies = kept_replies();
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
+  KeptReplies& kept = kept_replies();
+  for (std::size_t i = 0; i < values.size(); ++i) {
     xcb_generic_error_t* error = nullptr;
-    xcb_alloc_color_reply_t* reply = xcb_alloc_color_reply(connection, cookies[i], &error);
+    xcb_alloc_color_reply_t* reply = xcb_alloc_color_reply(connection, value_cookies[i], &error);
     std::free(error);
     if (reply == nullptr) continue;  // Tk's own call asks again
-    XColor answer{};
-    answer.pixel = reply->pixel;
-    answer.red = reply->red;
-    answer.green = reply->green;
-    answer.blue = reply->blue;
-    answer.flags = DoRed | DoGreen | DoBlue;
-    replies[{display, colormap, wanted[i].red, wanted[i].green, wanted[i].blue}].push_back(answer);
+    kept.values[{display, colormap, values[i].red, values[i].green, values[i].blue}].push_back(
+        color_of(reply->pixel, reply->red, reply->green, reply->blue));
     std::free(reply);
   }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_alloc_named_color_reply_t* reply =
+        xcb_alloc_named_color_reply(connection, name_cookies[i], &error);
+    std::free(error);  // an unknown name: Tk's own call fails as before
+    if (reply == nullptr) continue;
+    kept.names[{display, colormap, names[i]}].push_back(
+        {color_of(reply->pixel, reply->visual_red, reply->visual_green, reply->visual_blue),
+         color_of(reply->pixel, reply->exact_red, reply->exact_green, reply->exact_blue)});
+    std::free(reply);
+  }
+}
+
+// Splits `names` into the values and the X names Tk asks the server for,
+// each once, as Tk_GetColor would: "#" forms and Tk's web colors as values
+// (the web colors Tk looks up itself and are left out here), the rest by
+// name.
+void ask_for_names(Display* display, Colormap colormap, const std::vector<std::string>& names,
+                   std::vector<XColor> values) {
+  std::vector<std::string> x_names;
+  for (const std::string& name : names) {
+    if (const auto value = tk_color_value(name)) {
+      XColor color{};
+      color.red = (*value)[0];
+      color.green = (*value)[1];
+      color.blue = (*value)[2];
+      values.push_back(color);
+    } else if (!name.empty() && name[0] != '#' && !is_tk_web_color(name)) {
+      x_names.push_back(name);
+    }
+  }
+  const auto key = [](const XColor& color) {
+    return std::tuple(color.red, color.green, color.blue);
+  };
+  std::sort(values.begin(), values.end(),
+            [&](const XColor& a, const XColor& b) { return key(a) < key(b); });
+  values.erase(std::unique(values.begin(), values.end(),
+                           [&](const XColor& a, const XColor& b) { return key(a) == key(b); }),
+               values.end());
+  std::sort(x_names.begin(), x_names.end());
+  x_names.erase(std::unique(x_names.begin(), x_names.end()), x_names.end());
+  ask_in_one_batch(display, colormap, values, x_names);
+}
+
+// The shades a photo image's color table asks for on this window's visual
+// with the default palette and gamma 1 (TrueColor only; none otherwise).
+std::vector<XColor> photo_ramp(Tk_Window window) {
+  XVisualInfo pattern{};
+  pattern.visualid = XVisualIDFromVisual(Tk_Visual(window));
+  pattern.screen = Tk_ScreenNumber(window);
+  int count = 0;
+  XVisualInfo* info =
+      XGetVisualInfo(Tk_Display(window), VisualIDMask | VisualScreenMask, &pattern, &count);
+  if (info == nullptr) return {};
+  const bool is_true_color = info->c_class == TrueColor;
+  const int red_levels = 1 << count_bits(info->red_mask);
+  const int green_levels = 1 << count_bits(info->green_mask);
+  const int blue_levels = 1 << count_bits(info->blue_mask);
+  XFree(info);
+  if (!is_true_color || red_levels < 2 || green_levels < 2 || blue_levels < 2) return {};
+  // i/(n-1) of full intensity for each primary.
+  const int levels = std::max({red_levels, green_levels, blue_levels});
+  const auto shade = [](int i, int n) {
+    return static_cast<unsigned short>(static_cast<long>(i) * 65535 / (n - 1));
+  };
+  std::vector<XColor> ramp(static_cast<std::size_t>(levels));
+  for (int i = 0; i < levels; ++i) {
+    XColor& color = ramp[static_cast<std::size_t>(i)];
+    color.red = shade(i, red_levels);
+    color.green = shade(i, green_levels);
+    color.blue = shade(i, blue_levels);
+  }
+  return ramp;
+}
+
+Tk_Window window_of(Tcl_Interp* interp, const std::string& path) {
+  const Tk_Window main_window = Tk_MainWindow(interp);
+  const Tk_Window window =
+      main_window != nullptr ? Tk_NameToWindow(interp, path.c_str(), main_window) : nullptr;
+  if (window == nullptr) Tcl_ResetResult(interp);
+  return window;
 }
 
 }  // namespace
@@ -80,8 +242,7 @@ bool take_prefetched_color(void* x_display, unsigned long colormap, void* x_colo
   auto* display = static_cast<Display*>(x_display);
   auto* color = static_cast<XColor*>(x_color);
   const std::lock_guard lock(replies_mutex());
-  auto& replies = kept_replies();
-  if (replies.empty()) return false;
+  auto& replies = kept_replies().values;
   const auto found = replies.find({display, colormap, color->red, color->green, color->blue});
   if (found == replies.end()) return false;
   const XColor answer = found->second.back();
@@ -94,72 +255,55 @@ bool take_prefetched_color(void* x_display, unsigned long colormap, void* x_colo
   return true;
 }
 
-void forget_prefetched_colors(void* x_display) {
+bool take_prefetched_named_color(void* x_display, unsigned long colormap, const char* name,
+                                 void* x_screen, void* x_exact) {
+  auto* display = static_cast<Display*>(x_display);
   const std::lock_guard lock(replies_mutex());
-  auto& replies = kept_replies();
-  std::erase_if(replies, [&](const auto& entry) { return std::get<0>(entry.first) == x_display; });
+  auto& replies = kept_replies().names;
+  if (replies.empty() || name == nullptr) return false;
+  const auto found = replies.find({display, colormap, std::string(name)});
+  if (found == replies.end()) return false;
+  const NamedReply answer = found->second.back();
+  found->second.pop_back();
+  if (found->second.empty()) replies.erase(found);
+  // As Xlib fills them: values and pixel, the flags left alone.
+  for (auto [target, source] : {std::pair{static_cast<XColor*>(x_screen), &answer.screen},
+                                std::pair{static_cast<XColor*>(x_exact), &answer.exact}}) {
+    target->pixel = source->pixel;
+    target->red = source->red;
+    target->green = source->green;
+    target->blue = source->blue;
+  }
+  return true;
 }
 
-void prefetch_photo_ramp(Tcl_Interp* interp) {
-  const Tk_Window window = Tk_MainWindow(interp);
+void forget_prefetched_colors(void* x_display) {
+  const std::lock_guard lock(replies_mutex());
+  KeptReplies& kept = kept_replies();
+  std::erase_if(kept.values,
+                [&](const auto& entry) { return std::get<0>(entry.first) == x_display; });
+  std::erase_if(kept.names,
+                [&](const auto& entry) { return std::get<0>(entry.first) == x_display; });
+}
+
+void prefetch_start_colors(Tcl_Interp* interp, const std::vector<std::string>& names) {
+  const Tk_Window window = window_of(interp, ".");
   if (window == nullptr) return;
-  Visual* visual = Tk_Visual(window);
-  XVisualInfo pattern{};
-  pattern.visualid = XVisualIDFromVisual(visual);
-  pattern.screen = Tk_ScreenNumber(window);
-  int count = 0;
-  XVisualInfo* info =
-      XGetVisualInfo(Tk_Display(window), VisualIDMask | VisualScreenMask, &pattern, &count);
-  if (info == nullptr) return;
-  const bool is_true_color = info->c_class == TrueColor;
-  const int red_levels = 1 << count_bits(info->red_mask);
-  const int green_levels = 1 << count_bits(info->green_mask);
-  const int blue_levels = 1 << count_bits(info->blue_mask);
-  XFree(info);
-  if (!is_true_color || red_levels < 2 || green_levels < 2 || blue_levels < 2) return;
-  // The shades a photo image's color table asks for with the default
-  // palette and gamma 1: i/(n-1) of full intensity for each primary.
-  const int levels = std::max({red_levels, green_levels, blue_levels});
-  const auto shade = [](int i, int n) {
-    return static_cast<unsigned short>(static_cast<long>(i) * 65535 / (n - 1));
-  };
-  std::vector<XColor> wanted(static_cast<std::size_t>(levels));
-  for (int i = 0; i < levels; ++i) {
-    XColor& color = wanted[static_cast<std::size_t>(i)];
-    color.red = shade(i, red_levels);
-    color.green = shade(i, green_levels);
-    color.blue = shade(i, blue_levels);
-  }
-  ask_in_one_batch(Tk_Display(window), Tk_Colormap(window), wanted);
+  ask_for_names(Tk_Display(window), Tk_Colormap(window), names, photo_ramp(window));
 }
 
 void prefetch_colors(Tcl_Interp* interp, const std::string& path,
                      const std::vector<std::string>& names) {
-  const Tk_Window main_window = Tk_MainWindow(interp);
-  const Tk_Window window =
-      main_window != nullptr ? Tk_NameToWindow(interp, path.c_str(), main_window) : nullptr;
-  if (window == nullptr) {
-    Tcl_ResetResult(interp);
-    return;
-  }
-  std::vector<XColor> wanted;
-  wanted.reserve(names.size());
-  for (const std::string& name : names) {
-    // Only "#rgb" forms: their parse needs no round trip, and it is the
-    // one Tk makes before its XAllocColor. Named colors go Tk's way.
-    if (name.empty() || name[0] != '#') continue;
-    XColor color{};
-    if (XParseColor(Tk_Display(window), Tk_Colormap(window), name.c_str(), &color) != 0) {
-      wanted.push_back(color);
-    }
-  }
-  ask_in_one_batch(Tk_Display(window), Tk_Colormap(window), wanted);
+  const Tk_Window window = window_of(interp, path);
+  if (window == nullptr) return;
+  ask_for_names(Tk_Display(window), Tk_Colormap(window), names, {});
 }
 
 }  // namespace tovrel::kit::detail
 
-// Tk's calls to XAllocColor come here first (the executable's definition
-// wins over libX11's); weak, so that a profiler may wrap it in turn.
+// Tk's calls to XAllocColor and XAllocNamedColor come here first (the
+// executable's definitions win over libX11's); weak, so that a profiler may
+// wrap them in turn.
 extern "C" __attribute__((weak)) Status XAllocColor(Display* display, Colormap colormap,
                                                     XColor* color) {
   if (tovrel::kit::detail::take_prefetched_color(display, colormap, color)) return 1;
@@ -168,12 +312,24 @@ extern "C" __attribute__((weak)) Status XAllocColor(Display* display, Colormap c
   return real(display, colormap, color);
 }
 
+extern "C" __attribute__((weak)) Status XAllocNamedColor(Display* display, Colormap colormap,
+                                                         const char* name, XColor* screen,
+                                                         XColor* exact) {
+  if (tovrel::kit::detail::take_prefetched_named_color(display, colormap, name, screen, exact)) {
+    return 1;
+  }
+  using Function = Status(Display*, Colormap, const char*, XColor*, XColor*);
+  static auto* const real = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, "XAllocNamedColor"));
+  return real(display, colormap, name, screen, exact);
+}
+
 #else
 // Tk on Windows keeps its colors without a server.
 namespace tovrel::kit::detail {
 bool take_prefetched_color(void*, unsigned long, void*) { return false; }
+bool take_prefetched_named_color(void*, unsigned long, const char*, void*, void*) { return false; }
 void forget_prefetched_colors(void*) {}
-void prefetch_photo_ramp(Tcl_Interp*) {}
+void prefetch_start_colors(Tcl_Interp*, const std::vector<std::string>&) {}
 void prefetch_colors(Tcl_Interp*, const std::string&, const std::vector<std::string>&) {}
 }  // namespace tovrel::kit::detail
 #endif
