@@ -3,8 +3,9 @@
 // costs a round trip: the photo images' color ramp (256 shades, asked for
 // even on a TrueColor visual), the theme's colors, the gauge's column
 // colors. Here the requests go out together on Tk's own connection, through
-// XCB, and their replies are kept; when Tk then asks for one of them, the
-// kept reply answers it. Each reply answers one call only, so the X server's
+// XCB, without waiting; when Tk then asks for one of them, that request's
+// reply, read only now, answers it. Each reply answers one call only, so the
+// X server's
 // count of each color's allocations matches Tk's frees exactly. (A second
 // connection would not do: the server lets a client free only the colors
 // that client allocated.)
@@ -87,15 +88,11 @@ namespace {
 using ValueKey = std::tuple<Display*, Colormap, unsigned short, unsigned short, unsigned short>;
 using NameKey = std::tuple<Display*, Colormap, std::string>;
 
-// A named color's reply: the color the screen shows and the database's.
-struct NamedReply {
-  XColor screen;
-  XColor exact;
-};
-
+// The sequence numbers of requests sent and not yet answered to Tk; their
+// replies wait in XCB's queue until Tk asks for the color.
 struct KeptReplies {
-  std::map<ValueKey, std::vector<XColor>> values;
-  std::map<NameKey, std::vector<NamedReply>> names;
+  std::map<ValueKey, std::vector<unsigned int>> values;
+  std::map<NameKey, std::vector<unsigned int>> names;
 };
 
 KeptReplies& kept_replies() {
@@ -115,55 +112,47 @@ int count_bits(unsigned long mask) {
   return bits;
 }
 
-XColor color_of(std::uint32_t pixel, std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
-  XColor color{};
-  color.pixel = pixel;
-  color.red = red;
-  color.green = green;
-  color.blue = blue;
-  color.flags = DoRed | DoGreen | DoBlue;
-  return color;
+// Takes one kept sequence number for `key`; none when nothing is kept.
+template <class Key>
+std::optional<unsigned int> take_sequence(std::map<Key, std::vector<unsigned int>>& kept,
+                                          const Key& key) {
+  const auto found = kept.find(key);
+  if (found == kept.end()) return std::nullopt;
+  const unsigned int sequence = found->second.back();
+  found->second.pop_back();
+  if (found->second.empty()) kept.erase(found);
+  return sequence;
 }
 
-// Sends every request, then collects every reply: one wait for all.
+void copy_values(XColor* target, std::uint32_t pixel, std::uint16_t red, std::uint16_t green,
+                 std::uint16_t blue) {
+  target->pixel = pixel;
+  target->red = red;
+  target->green = green;
+  target->blue = blue;
+}
+
+// Sends every request at once; the replies are read when Tk asks for a
+// color, by which time the server has mostly answered. Nobody waits here.
 void ask_in_one_batch(Display* display, Colormap colormap, const std::vector<XColor>& values,
                       const std::vector<std::string>& names) {
   if (values.empty() && names.empty()) return;
   xcb_connection_t* connection = XGetXCBConnection(display);
   const auto map = static_cast<xcb_colormap_t>(colormap);
-  std::vector<xcb_alloc_color_cookie_t> value_cookies;
-  value_cookies.reserve(values.size());
-  for (const XColor& color : values) {
-    value_cookies.push_back(xcb_alloc_color(connection, map, color.red, color.green, color.blue));
-  }
-  std::vector<xcb_alloc_named_color_cookie_t> name_cookies;
-  name_cookies.reserve(names.size());
-  for (const std::string& name : names) {
-    name_cookies.push_back(xcb_alloc_named_color(
-        connection, map, static_cast<std::uint16_t>(name.size()), name.data()));
-  }
   const std::lock_guard lock(replies_mutex());
   KeptReplies& kept = kept_replies();
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    xcb_generic_error_t* error = nullptr;
-    xcb_alloc_color_reply_t* reply = xcb_alloc_color_reply(connection, value_cookies[i], &error);
-    std::free(error);
-    if (reply == nullptr) continue;  // Tk's own call asks again
-    kept.values[{display, colormap, values[i].red, values[i].green, values[i].blue}].push_back(
-        color_of(reply->pixel, reply->red, reply->green, reply->blue));
-    std::free(reply);
+  // The names first: the colors held at once (white and black) then wait
+  // for these few replies only.
+  for (const std::string& name : names) {
+    kept.names[{display, colormap, name}].push_back(
+        xcb_alloc_named_color(connection, map, static_cast<std::uint16_t>(name.size()), name.data())
+            .sequence);
   }
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    xcb_generic_error_t* error = nullptr;
-    xcb_alloc_named_color_reply_t* reply =
-        xcb_alloc_named_color_reply(connection, name_cookies[i], &error);
-    std::free(error);  // an unknown name: Tk's own call fails as before
-    if (reply == nullptr) continue;
-    kept.names[{display, colormap, names[i]}].push_back(
-        {color_of(reply->pixel, reply->visual_red, reply->visual_green, reply->visual_blue),
-         color_of(reply->pixel, reply->exact_red, reply->exact_green, reply->exact_blue)});
-    std::free(reply);
+  for (const XColor& color : values) {
+    kept.values[{display, colormap, color.red, color.green, color.blue}].push_back(
+        xcb_alloc_color(connection, map, color.red, color.green, color.blue).sequence);
   }
+  xcb_flush(connection);
 }
 
 // Splits `names` into the values and the X names Tk asks the server for,
@@ -241,49 +230,61 @@ Tk_Window window_of(Tcl_Interp* interp, const std::string& path) {
 bool take_prefetched_color(void* x_display, unsigned long colormap, void* x_color) {
   auto* display = static_cast<Display*>(x_display);
   auto* color = static_cast<XColor*>(x_color);
-  const std::lock_guard lock(replies_mutex());
-  auto& replies = kept_replies().values;
-  const auto found = replies.find({display, colormap, color->red, color->green, color->blue});
-  if (found == replies.end()) return false;
-  const XColor answer = found->second.back();
-  found->second.pop_back();
-  if (found->second.empty()) replies.erase(found);
-  color->pixel = answer.pixel;
-  color->red = answer.red;
-  color->green = answer.green;
-  color->blue = answer.blue;
+  std::optional<unsigned int> sequence;
+  {
+    const std::lock_guard lock(replies_mutex());
+    sequence = take_sequence(kept_replies().values,
+                             ValueKey{display, colormap, color->red, color->green, color->blue});
+  }
+  if (!sequence) return false;
+  xcb_generic_error_t* error = nullptr;
+  xcb_alloc_color_reply_t* reply =
+      xcb_alloc_color_reply(XGetXCBConnection(display), {*sequence}, &error);
+  std::free(error);
+  if (reply == nullptr) return false;  // Tk's own call asks again
+  copy_values(color, reply->pixel, reply->red, reply->green, reply->blue);
+  std::free(reply);
   return true;
 }
 
 bool take_prefetched_named_color(void* x_display, unsigned long colormap, const char* name,
                                  void* x_screen, void* x_exact) {
   auto* display = static_cast<Display*>(x_display);
-  const std::lock_guard lock(replies_mutex());
-  auto& replies = kept_replies().names;
-  if (replies.empty() || name == nullptr) return false;
-  const auto found = replies.find({display, colormap, std::string(name)});
-  if (found == replies.end()) return false;
-  const NamedReply answer = found->second.back();
-  found->second.pop_back();
-  if (found->second.empty()) replies.erase(found);
-  // As Xlib fills them: values and pixel, the flags left alone.
-  for (auto [target, source] : {std::pair{static_cast<XColor*>(x_screen), &answer.screen},
-                                std::pair{static_cast<XColor*>(x_exact), &answer.exact}}) {
-    target->pixel = source->pixel;
-    target->red = source->red;
-    target->green = source->green;
-    target->blue = source->blue;
+  if (name == nullptr) return false;
+  std::optional<unsigned int> sequence;
+  {
+    const std::lock_guard lock(replies_mutex());
+    if (kept_replies().names.empty()) return false;
+    sequence = take_sequence(kept_replies().names, NameKey{display, colormap, std::string(name)});
   }
+  if (!sequence) return false;
+  xcb_generic_error_t* error = nullptr;
+  xcb_alloc_named_color_reply_t* reply =
+      xcb_alloc_named_color_reply(XGetXCBConnection(display), {*sequence}, &error);
+  std::free(error);
+  if (reply == nullptr) return false;  // an unknown name: Tk's own call fails as before
+  // As Xlib fills them: values and pixel, the flags left alone.
+  copy_values(static_cast<XColor*>(x_screen), reply->pixel, reply->visual_red, reply->visual_green,
+              reply->visual_blue);
+  copy_values(static_cast<XColor*>(x_exact), reply->pixel, reply->exact_red, reply->exact_green,
+              reply->exact_blue);
+  std::free(reply);
   return true;
 }
 
 void forget_prefetched_colors(void* x_display) {
+  auto* display = static_cast<Display*>(x_display);
   const std::lock_guard lock(replies_mutex());
   KeptReplies& kept = kept_replies();
-  std::erase_if(kept.values,
-                [&](const auto& entry) { return std::get<0>(entry.first) == x_display; });
-  std::erase_if(kept.names,
-                [&](const auto& entry) { return std::get<0>(entry.first) == x_display; });
+  xcb_connection_t* connection = nullptr;
+  const auto discard = [&](const auto& entry) {
+    if (std::get<0>(entry.first) != display) return false;
+    if (connection == nullptr) connection = XGetXCBConnection(display);
+    for (const unsigned int sequence : entry.second) xcb_discard_reply(connection, sequence);
+    return true;
+  };
+  std::erase_if(kept.values, discard);
+  std::erase_if(kept.names, discard);
 }
 
 void prefetch_start_colors(Tcl_Interp* interp, const std::vector<std::string>& names) {
