@@ -449,8 +449,8 @@ std::string report(const Settings& settings) {
              "comes in the gauge's batch and needs two graphics contexts, made once and held.",
              part_ms("gauge_items")));
   w(
-      format("- Layout and painting (%.1f ms): geometry, mapping and the first paint of about 50 "
-             "windows (98 before the corners' windows went); the floor maps one.",
+      format("- Layout and painting (%.1f ms): geometry, mapping and the first paint of about 45 "
+             "windows (about 90 before the corners' windows went); the floor maps one.",
              part_ms("layout_paint")));
   w(
       format("- TLS (%.1f ms) and the GETs (%.1f ms), fixed by the design's two reads before the "
