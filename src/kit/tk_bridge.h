@@ -50,6 +50,11 @@ void forget_prefetched_colors(void* display);
 // The 16-bit red, green and blue Tk asks the server for when given the
 // "#rgb" form `name` (1 to 4 hex digits a channel); none for other names.
 std::optional<std::array<unsigned short, 3>> tk_color_value(std::string_view name);
+// The colors a root window holds from its start: white and black, which
+// each photo image's first showing asks for and frees again, and Tk's own
+// default colors, which each new widget takes until the kit recolors it.
+// Unheld, each of those asks costs a round trip to the X server.
+const std::vector<std::string>& colors_held_from_start();
 // Whether Tk on X11 turns the color name `name` into a value itself (its
 // short table of web colors) instead of asking the server by name.
 bool is_tk_web_color(std::string_view name);

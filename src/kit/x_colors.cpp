@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 #endif
 
@@ -66,6 +67,18 @@ std::optional<std::array<unsigned short, 3>> tk_color_value(std::string_view nam
     value[channel] = static_cast<unsigned short>(wide);
   }
   return value;
+}
+
+const std::vector<std::string>& colors_held_from_start() {
+#ifdef _WIN32
+  static const std::vector<std::string> colors = {"white", "black"};
+#else
+  // White and black for the photo images; then Tk's own defaults on X11
+  // (the normal, active, selection and disabled shades, white, black).
+  static const std::vector<std::string> colors = {"white",   "black",   "#d9d9d9", "#ececec",
+                                                  "#c3c3c3", "#a3a3a3", "#ffffff", "#000000"};
+#endif
+  return colors;
 }
 
 bool is_tk_web_color(std::string_view name) {
@@ -141,8 +154,8 @@ void ask_in_one_batch(Display* display, Colormap colormap, const std::vector<XCo
   const auto map = static_cast<xcb_colormap_t>(colormap);
   const std::lock_guard lock(replies_mutex());
   KeptReplies& kept = kept_replies();
-  // The names first: the colors held at once (white and black) then wait
-  // for these few replies only.
+  // The names first, then the values in their order: the colors held at
+  // once then wait for the replies before theirs only.
   for (const std::string& name : names) {
     kept.names[{display, colormap, name}].push_back(
         xcb_alloc_named_color(connection, map, static_cast<std::uint16_t>(name.size()), name.data())
@@ -156,33 +169,29 @@ void ask_in_one_batch(Display* display, Colormap colormap, const std::vector<XCo
 }
 
 // Splits `names` into the values and the X names Tk asks the server for,
-// each once, as Tk_GetColor would: "#" forms and Tk's web colors as values
-// (the web colors Tk looks up itself and are left out here), the rest by
-// name.
+// as Tk_GetColor would: "#" forms and Tk's web colors as values (the web
+// colors Tk looks up itself and are left out here), the rest by name; then
+// asks for each once, and for each of `more` (which Tk asks for apart from
+// any name: the same value there needs a reply of its own), in that order.
 void ask_for_names(Display* display, Colormap colormap, const std::vector<std::string>& names,
-                   std::vector<XColor> values) {
+                   const std::vector<XColor>& more) {
   std::vector<std::string> x_names;
+  std::vector<XColor> values;
+  std::set<std::tuple<unsigned short, unsigned short, unsigned short>> seen;
   for (const std::string& name : names) {
     if (const auto value = tk_color_value(name)) {
+      if (!seen.insert({(*value)[0], (*value)[1], (*value)[2]}).second) continue;
       XColor color{};
       color.red = (*value)[0];
       color.green = (*value)[1];
       color.blue = (*value)[2];
       values.push_back(color);
-    } else if (!name.empty() && name[0] != '#' && !is_tk_web_color(name)) {
+    } else if (!name.empty() && name[0] != '#' && !is_tk_web_color(name) &&
+               std::find(x_names.begin(), x_names.end(), name) == x_names.end()) {
       x_names.push_back(name);
     }
   }
-  const auto key = [](const XColor& color) {
-    return std::tuple(color.red, color.green, color.blue);
-  };
-  std::sort(values.begin(), values.end(),
-            [&](const XColor& a, const XColor& b) { return key(a) < key(b); });
-  values.erase(std::unique(values.begin(), values.end(),
-                           [&](const XColor& a, const XColor& b) { return key(a) == key(b); }),
-               values.end());
-  std::sort(x_names.begin(), x_names.end());
-  x_names.erase(std::unique(x_names.begin(), x_names.end()), x_names.end());
+  values.insert(values.end(), more.begin(), more.end());
   ask_in_one_batch(display, colormap, values, x_names);
 }
 
