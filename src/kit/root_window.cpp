@@ -127,6 +127,7 @@ bool RootWindow::is_open() const {
 }
 
 void RootWindow::mainloop() {
+  if (is_open()) detail::open_deferred_input_method(interp_);
   if (defers_input_methods_ && is_open()) {
     defers_input_methods_ = false;
     tcl_call(interp_, {"tk", "useinputmethods", "1"});

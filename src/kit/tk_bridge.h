@@ -15,8 +15,17 @@
 
 namespace tovrel::kit::detail {
 
-// Runs Tk_Init; returns its result code.
+// Runs Tk_Init; returns its result code. On X11 the display's input method
+// is not opened yet: Xlib reads the locale's Compose table for it, which is
+// most of Tk's start.
 int init_tk(Tcl_Interp* interp);
+// Opens the input method that init_tk() held back for the interpreter's
+// display, as Tk would have, once; call it when the event loop starts.
+void open_deferred_input_method(Tcl_Interp* interp);
+// Whether the input method of this Display* is still held back.
+bool has_deferred_input_method(void* display);
+// Whether Tk has opened an input method on this Display* since init_tk().
+bool has_input_method(void* display);
 // Returns whether the interpreter's main window "." still exists.
 bool has_main_window(Tcl_Interp* interp);
 // Has the X server handle every request sent so far and fetches every event

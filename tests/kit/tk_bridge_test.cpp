@@ -221,5 +221,21 @@ TEST(CornerPainter, CornersReachTheScreenAfterEachRedraw) {
   EXPECT_EQ(shown(combo.path(), width - 1, 0), window_fill);
 }
 
+// Tk opens the display's input method when it opens the display, reading
+// the locale's Compose table three times; the kit holds that back until the
+// event loop runs, and Tk opens it then as it would have.
+TEST(InputMethod, OpensWhenTheEventLoopStarts) {
+  RootWindow root;
+  Display* display = Tk_Display(Tk_MainWindow(root.interp()));
+  // Interpreters of one process share the display: a loop may have run.
+  if (!detail::has_input_method(display)) {
+    EXPECT_TRUE(detail::has_deferred_input_method(display));
+  }
+  tcl_call(root.interp(), {"after", "idle", "destroy ."});
+  root.mainloop();
+  EXPECT_FALSE(detail::has_deferred_input_method(display));
+  EXPECT_TRUE(detail::has_input_method(display));
+}
+
 }  // namespace
 }  // namespace tovrel::kit
