@@ -403,11 +403,18 @@ std::string report(const Settings& settings) {
   };
   w("What the profile shows, and what was done about it:");
   w("");
-  w(
-      format("- Tcl and Tk's own start (%.1f ms) is the floor's cost as well: Tcl's library and "
-             "interpreter, the X connection and its input method (Xlib reads the locale's Compose "
-             "table then), Tk's scripts.",
-             part_ms("tcl_tk_start")));
+  w(format(
+      "- Tcl and Tk's own start (%.1f ms) is the floor's cost as well: Tcl's library and "
+      "interpreter, the X connection, Tk's scripts. When Tk opens the display it also opens "
+      "the display's input method, for which Xlib reads the locale's whole Compose table a "
+      "character at a time, three times over (Tk's XOpenIM, then the "
+      "XRegisterIMInstantiateCallback that opens one to try and calls back into Tk to open "
+      "another; 10-14 ms each in a C probe): most of the floor's Tk start. The program holds "
+      "that back until its event loop starts, as the design allows (nobody types before): "
+      "while Tk_Init runs the kit's XOpenIM gives no input method and keeps Tk's callback, "
+      "and the loop hands it to Xlib, which calls Tk back to open its input method as it "
+      "would have.",
+      part_ms("tcl_tk_start")));
   w(format(
       "- X colors (%.1f ms): Xlib's XAllocColor and XAllocNamedColor wait for their reply. "
       "The kit sends the colors it knows of in pipelined batches on Tk's own connection "
