@@ -446,9 +446,11 @@ std::string report(const Settings& settings) {
       "color emoji decoded from PNG once per size. The form's sizes do not coincide: the two "
       "point sizes of the gauge's scale (10 and 11 bold, 13.3 and 14.7 pixels) match none of "
       "the pixel sizes, so no font object can be shared without changing a size. A thread "
-      "that readied fontconfig during Tk's start made the start slower instead (Tk's start "
-      "about 20 ms longer): once a second thread exists, glibc locks in every getc and "
-      "malloc, and Xlib reads the Compose table one getc at a time.",
+      "that readies fontconfig during Tk's start gains nothing measurable as a whole process "
+      "(184.7 against 186.0 ms, medians of 25 alternating starts), and with the input method "
+      "opened in Tk_Init it made Tk's start about 20 ms longer: once a second thread exists, "
+      "glibc locks in every getc and malloc, and Xlib reads the Compose table one getc at a "
+      "time. It was left out.",
       part_ms("fonts")));
   w(
       format("- The gauge (%.1f ms for its canvas items and the graphics contexts held for them), "
