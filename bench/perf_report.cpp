@@ -404,7 +404,7 @@ std::string report(const Settings& settings) {
   w("What the profile shows, and what was done about it:");
   w("");
   w(format(
-      "- Tcl and Tk's own start (%.1f ms) is the floor's cost as well: Tcl's library and "
+      "- Tcl and Tk's own start (%.1f ms), the floor's cost as well: Tcl's library and "
       "interpreter, the X connection, Tk's scripts. When Tk opens the display it also opens "
       "the display's input method, for which Xlib reads the locale's whole Compose table a "
       "character at a time, three times over (Tk's XOpenIM, then the "
@@ -424,8 +424,10 @@ std::string report(const Settings& settings) {
       "answers that one call, so the X server's counts match Tk's frees, and nobody waits "
       "for a whole batch. The batch used to be keyed by XParseColor's widening of \"#rrggbb\" "
       "(fd to fd00) while Tk asks for fdfd, so the gauge's and the theme's colors still went "
-      "to the server one round trip each, some 440 per start. What is left are Tk's own "
-      "defaults (#d9d9d9 and the like) and the form's own colors, about a dozen round trips.",
+      "to the server one round trip each, some 440 per start. Tk's own default colors "
+      "(#d9d9d9 and the like), which each new widget takes until the kit recolors it, come in "
+      "the start's batch and are held, so that Tk asks for each once. What is left are the "
+      "form's own colors and three that Tk derives, about nine round trips.",
       part_ms("x_colors")));
   w("- Rounded corners: the corner images are drawn into the rounded widget's own window (and "
     "into the combo box's drop-down button, which lies over its right-hand corners) with "
