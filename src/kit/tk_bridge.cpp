@@ -253,8 +253,9 @@ void draw_corners(ClientData data) {
       {{0, 0}, {width - size, 0}, {0, height - size}, {width - size, height - size}}};
   // The window itself at (0, 0), then each surface where it lies in it.
   std::vector<std::pair<Tk_Window, std::pair<int, int>>> targets = {{window, {0, 0}}};
-  for (const Tk_Window surface : state->surfaces)
+  for (const Tk_Window surface : state->surfaces) {
     targets.push_back({surface, {Tk_X(surface), Tk_Y(surface)}});
+  }
   for (const auto& [target, offset] : targets) {
     if (!Tk_IsMapped(target) || Tk_WindowId(target) == None) continue;
     const int left = offset.first;
