@@ -68,17 +68,17 @@ struct MicroBenchmark {
 };
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 11> part_labels = {{
-    {"tcl_tk_start", "Tcl and Tk start (interpreter, X connection, Tk's scripts)"},
+    {"tcl_tk_start", "Tcl and Tk start (Tcl's library, interpreter, X connection, Tk's scripts)"},
     {"fonts", "Fonts (fontconfig matching, Xft opening, glyph loading and drawing)"},
-    {"x_colors", "X colors (one batch's replies; the rest one round trip each)"},
+    {"x_colors", "X colors (replies of the batches; the rest one round trip each)"},
     {"widget_creation", "Widget creation (less its fonts and colors)"},
-    {"corner_images", "Rounded-corner photo images (pixels, instances)"},
-    {"tcl_configure", "Configure, pack, grid, place, bind, wm, winfo"},
-    {"gauge_items", "The gauge's canvas items"},
-    {"layout_paint", "update: geometry, mapping, painting"},
+    {"photo_images", "Photo images: rounded corners and the icon (decoding, pixels)"},
+    {"tcl_configure", "Configure, pack, grid, place, bind, wm, winfo; variable writes"},
+    {"gauge_items", "The gauge's canvas items and the graphics contexts held for them"},
+    {"layout_paint", "update and event handling: geometry, mapping, painting"},
     {"tls_setup", "TLS: curl and OpenSSL set-up, trust store, handshakes"},
     {"network_transfer", "GETs: connecting, waiting, reading (status + feed)"},
-    {"other", "Other in-process work (C++: feed parsing, shaping, ...)"},
+    {"other", "Other in-process work (the program's own code, Tcl variables, reading files)"},
 }};
 
 [[gnu::format(printf, 1, 2)]] std::string format(const char* pattern, ...) {
@@ -395,34 +395,88 @@ std::string report(const Settings& settings) {
   w(format("| **Total in process** | **%.1f** | |",
            to_number(total->milliseconds, "profile in_process_total")));
   w("");
+  const auto part_ms = [&](const std::string& name) {
+    const auto found = std::find_if(profile.begin(), profile.end(),
+                                    [&](const ProfilePart& part) { return part.name == name; });
+    if (found == profile.end()) throw std::runtime_error("profile: no " + name);
+    return to_number(found->milliseconds, "profile " + name);
+  };
   w("What the profile shows, and what was done about it:");
   w("");
-  w("- Tcl and Tk's own start is the floor's cost as well; the program adds the rest.");
-  w("- X colors: Tk's XAllocColor waits for each reply. The photo images' color table asks for "
-    "256 shades even on a TrueColor visual, and the gauge for one color per pixel column. The "
-    "kit now sends those requests in one pipelined batch on Tk's own connection (XCB) and "
-    "answers Tk's calls from the replies, one reply per call, so the X server's counts match "
-    "Tk's frees. What remains here are the theme's colors, asked one at a time, and the waits "
-    "in which the server finishes the requests queued before them. White and black, and every "
-    "color the kit hands out, are held for the window's life.");
+  w(format(
+      "- Tcl and Tk's own start (%.1f ms), the floor's cost as well: Tcl's library and "
+      "interpreter, the X connection, Tk's scripts. When Tk opens the display it also opens "
+      "the display's input method, for which Xlib reads the locale's whole Compose table a "
+      "character at a time, three times over (Tk's XOpenIM, then the "
+      "XRegisterIMInstantiateCallback that opens one to try and calls back into Tk to open "
+      "another; 10-14 ms each in a C probe): most of the floor's Tk start. The program holds "
+      "that back until its event loop starts, as the design allows (nobody types before): "
+      "while Tk_Init runs the kit's XOpenIM gives no input method and keeps Tk's callback, "
+      "and the loop hands it to Xlib, which calls Tk back to open its input method as it "
+      "would have.",
+      part_ms("tcl_tk_start")));
+  w(format(
+      "- X colors (%.1f ms): Xlib's XAllocColor and XAllocNamedColor wait for their reply. "
+      "The kit sends the colors it knows of in pipelined batches on Tk's own connection "
+      "(XCB): at the start the theme's colors in both appearances, white and black, and the "
+      "256 shades the photo images' color table asks for even on a TrueColor visual; at the "
+      "gauge's drawing its column colors. Each reply is read when Tk asks for its color and "
+      "answers that one call, so the X server's counts match Tk's frees, and nobody waits "
+      "for a whole batch. The batch used to be keyed by XParseColor's widening of \"#rrggbb\" "
+      "(fd to fd00) while Tk asks for fdfd, so the gauge's and the theme's colors still went "
+      "to the server one round trip each, some 440 per start. Tk's own default colors "
+      "(#d9d9d9 and the like), which each new widget takes until the kit recolors it, come in "
+      "the start's batch and are held, so that Tk asks for each once. What is left are the "
+      "form's own colors and three that Tk derives, about nine round trips.",
+      part_ms("x_colors")));
+  w("- Rounded corners: the corner images are drawn into the rounded widget's own window (and "
+    "into the combo box's drop-down button, which lies over its right-hand corners) with "
+    "Tk_RedrawImage, at idle time after Tk's own redraw of that window. Each corner used to be a "
+    "label window of its own, 48 in all, each created, placed, mapped, exposed and bound (about "
+    "3.5 ms at start in a Tk probe with input methods off); the screenshots are pixel-identical "
+    "(`compare -metric AE`: 0).");
   w("- Input contexts: Tk gives every window an input context at its first event, two round "
-    "trips each for some ninety windows. The kit turns Tk's input methods on only when the "
-    "event loop starts, where typing begins; the windows then get theirs at their next event.");
-  w("- The icon's seven PNG images are decoded with libpng instead of Tk's reader (in the "
-    "rounded-corner images row before).");
-  w("- Fonts: each distinct font costs a fontconfig sort of all installed faces; emoji glyphs "
-    "are PNG images decoded once per font. The form's sizes do not coincide: the two point "
-    "sizes of the gauge's scale (10 and 11 bold, 13.3 and 14.7 pixels) match none of the pixel "
-    "sizes, so no font object can be shared without changing a size. A warm-up thread for "
-    "fontconfig showed no gain.");
-  w("- The rounded corners are four label windows with photo images per rounded widget (48 "
-    "windows); their creation and mapping are in the widget and update rows. Drawing them "
-    "without windows would change how the kit builds every rounded widget and is left as it "
-    "is.");
+    "trips each. The kit turns Tk's input methods on only when the event loop starts, where "
+    "typing begins; the windows then get theirs at their next event.");
+  w("- The icon's seven PNG images are decoded with libpng instead of Tk's reader (photo images "
+    "row).");
+  w(format(
+      "- Fonts (%.1f ms), fixed by the design's fonts and sizes and by Xft: fontconfig's own "
+      "start, about 5 ms (its configuration files and caches; FcInit alone took 5.2-5.5 ms "
+      "in a C probe), which the floor never pays as it draws no text; then for each distinct "
+      "font a fontconfig sort of the installed faces and Xft's opening, and the glyphs, "
+      "color emoji decoded from PNG once per size. The form's sizes do not coincide: the two "
+      "point sizes of the gauge's scale (10 and 11 bold, 13.3 and 14.7 pixels) match none of "
+      "the pixel sizes, so no font object can be shared without changing a size. A thread "
+      "that readies fontconfig during Tk's start gains nothing measurable as a whole process "
+      "(184.7 against 186.0 ms, medians of 25 alternating starts), and with the input method "
+      "opened in Tk_Init it made Tk's start about 20 ms longer: once a second thread exists, "
+      "glibc locks in every getc and malloc, and Xlib reads the Compose table one getc at a "
+      "time. It was left out.",
+      part_ms("fonts")));
+  w(
+      format("- The gauge (%.1f ms for its canvas items and the graphics contexts held for them), "
+             "fixed by the design's one canvas line per pixel column: each of the 450-odd colors "
+             "comes in the gauge's batch and needs two graphics contexts, made once and held.",
+             part_ms("gauge_items")));
+  w(
+      format("- Layout and painting (%.1f ms): geometry, mapping and the first paint of about 45 "
+             "windows (about 90 before the corners' windows went); the floor maps one.",
+             part_ms("layout_paint")));
+  w(
+      format("- TLS (%.1f ms) and the GETs (%.1f ms), fixed by the design's two reads before the "
+             "first result (the update check, then the feed, on the user-interface thread): curl's "
+             "and OpenSSL's set-up, the trust store, two handshakes, the 175 KB feed.",
+             part_ms("tls_setup"), part_ms("network_transfer")));
+  w(
+      format("- Other in-process work (%.1f ms) is the program's own code between the measured "
+             "calls: reading the feed document (about 1.1 ms, ReadFeedDocument below), reading the "
+             "icon file and copying its pixels, shaping the texts with FriBidi, the kit's "
+             "bookkeeping.",
+             part_ms("other")));
   w("- Loading: the program links libcurl, whose Debian build loads and initialises its "
     "dependencies (GnuTLS, Kerberos, LDAP, RTMP, SSH, HTTP/2, ...) at exec although only "
     "OpenSSL is used; see \"Loading alone\" above and the HTTPS stacks below.");
-  w("- Other in-process work is mostly reading the feed document (see ReadFeedDocument below).");
   w("");
   if (!stacks.empty()) {
     w("## HTTPS stacks");

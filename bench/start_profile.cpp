@@ -1,8 +1,10 @@
 // Where the start-up time goes, measured inside one start of the main window
 // against a local feed (bench/feed_server). The program defines, and
 // exports, the library functions the start-up spends its time in: Tcl's
-// command calls made by the kit, Tk's start, fontconfig and Xft, X color
-// allocation, photo pixels, and curl's and OpenSSL's set-up and transfer.
+// start and the command calls made by the kit, Tk's start, fontconfig and
+// Xft, X color allocation, photo pixels and the icon's PNG decoding, the
+// graphics contexts the kit holds, event handling, and curl's and OpenSSL's
+// set-up and transfer.
 // Each passes straight on to the real function (found with RTLD_NEXT) and
 // adds its time, less that of nested measured calls, to a category.
 //
@@ -37,21 +39,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 enum Category : std::size_t {
-  TkStart,         // Tcl_Init, Tk_Init: the interpreter, X connection, Tk's scripts
+  TkStart,         // Tcl's and Tk's start: the interpreter, X connection, Tk's scripts
   Fonts,           // fontconfig and Xft: matching, opening, glyphs, font lists
-  Colors,          // X color allocation: one round trip each
+  Colors,          // X color allocation: batches' replies, the rest a round trip each
   WidgetCreation,  // the Tcl commands that create widgets (less fonts and colors)
-  Images,          // corner images: creation, pixels, their colors
+  Images,          // photo images: the corners' and the icon's (decoding, pixels)
   Configure,       // configure, pack, grid, place, bind, trace, wm, winfo, ...
-  GaugeItems,      // the gauge canvas's item commands
-  LayoutPaint,     // update: geometry, mapping, the first paint
+  GaugeItems,      // the gauge's canvas items and the graphics contexts held for them
+  LayoutPaint,     // update and event handling: geometry, mapping, painting
   TlsSetup,        // curl and OpenSSL start-up, trust store loading, handshakes
   Transfer,        // the rest of the GETs: connecting, waiting, reading
   CategoryCount
 };
 
 constexpr std::array<const char*, CategoryCount> category_names = {
-    "tcl_tk_start",  "fonts",       "x_colors",     "widget_creation", "corner_images",
+    "tcl_tk_start",  "fonts",       "x_colors",     "widget_creation", "photo_images",
     "tcl_configure", "gauge_items", "layout_paint", "tls_setup",       "network_transfer"};
 
 struct Totals {
@@ -132,6 +134,16 @@ Category category_of_command(int objc, Tcl_Obj* const objv[]) {
     return real_function arguments;                                    \
   }
 
+// The same for functions that the libraries call as well: measured only when
+// the kit calls them, inside a measured call they count where it does.
+#define TOVREL_PASS_ON_OUTERMOST(result, name, category, parameters, arguments) \
+  extern "C" result name parameters {                                           \
+    static auto* const real_function = real<result parameters>(#name);          \
+    if (!stack().empty()) return real_function arguments;                       \
+    const Measured measured(category);                                          \
+    return real_function arguments;                                             \
+  }
+
 extern "C" int Tcl_EvalObjv(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], int flags) {
   static auto* const real_function =
       real<int(Tcl_Interp*, int, Tcl_Obj* const[], int)>("Tcl_EvalObjv");
@@ -157,12 +169,32 @@ extern "C" int Tcl_EvalObjv(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[],
   return code;
 }
 
+TOVREL_PASS_ON(void, Tcl_FindExecutable, TkStart, (const char* argv0), (argv0))
+TOVREL_PASS_ON(Tcl_Interp*, Tcl_CreateInterp, TkStart, (), ())
 TOVREL_PASS_ON(int, Tcl_Init, TkStart, (Tcl_Interp * interp), (interp))
 TOVREL_PASS_ON(int, Tk_Init, TkStart, (Tcl_Interp * interp), (interp))
 TOVREL_PASS_ON(int, Tk_PhotoPutBlock, Images,
                (Tcl_Interp * interp, void* handle, void* block, int x, int y, int width, int height,
                 int composite),
                (interp, handle, block, x, y, width, height, composite))
+
+TOVREL_PASS_ON(int, png_image_begin_read_from_memory, Images,
+               (void* image, const void* memory, std::size_t size), (image, memory, size))
+TOVREL_PASS_ON(int, png_image_finish_read, Images,
+               (void* image, const void* background, void* buffer, int row_stride, void* colormap),
+               (image, background, buffer, row_stride, colormap))
+TOVREL_PASS_ON_OUTERMOST(void*, Tk_GetGC, GaugeItems,
+                         (void* window, unsigned long mask, void* values), (window, mask, values))
+TOVREL_PASS_ON_OUTERMOST(void*, Tk_GetColor, Colors, (void* interp, void* window, const char* name),
+                         (interp, window, name))
+TOVREL_PASS_ON_OUTERMOST(void*, Tk_GetFont, Fonts, (void* interp, void* window, const char* name),
+                         (interp, window, name))
+TOVREL_PASS_ON_OUTERMOST(Tcl_Obj*, Tcl_ObjSetVar2, Configure,
+                         (Tcl_Interp * interp, Tcl_Obj* name, Tcl_Obj* index, Tcl_Obj* value,
+                          int flags),
+                         (interp, name, index, value, flags))
+TOVREL_PASS_ON_OUTERMOST(int, Tcl_DoOneEvent, LayoutPaint, (int flags), (flags))
+TOVREL_PASS_ON_OUTERMOST(int, XSync, LayoutPaint, (void* display, int discard), (display, discard))
 
 TOVREL_PASS_ON(void*, FcFontSort, Fonts,
                (void* config, void* pattern, int trim, void** charsets, void* result),
@@ -186,8 +218,9 @@ TOVREL_PASS_ON(void, XftDrawGlyphs, Fonts,
                (draw, color, font, x, y, glyphs, count))
 TOVREL_PASS_ON(void, XftFontClose, Fonts, (void* display, void* font), (display, font))
 
-// The kit answers most of Tk's XAllocColor calls from colors it asked for
-// in one batch; the rest go to libX11. The batch's wait is its replies'.
+// The kit answers most of Tk's XAllocColor and XAllocNamedColor calls from
+// colors it asked for in one batch; the rest go to libX11. The batch's wait
+// is its replies'.
 extern "C" int XAllocColor(void* display, unsigned long colormap, void* color) {
   static auto* const real_function = real<int(void*, unsigned long, void*)>("XAllocColor");
   const Measured measured(Colors);
@@ -196,11 +229,20 @@ extern "C" int XAllocColor(void* display, unsigned long colormap, void* color) {
 }
 TOVREL_PASS_ON(void*, xcb_alloc_color_reply, Colors,
                (void* connection, unsigned sequence, void* error), (connection, sequence, error))
-TOVREL_PASS_ON(int, XAllocNamedColor, Colors,
-               (void* display, unsigned long colormap, const char* name, void* screen, void* exact),
-               (display, colormap, name, screen, exact))
+extern "C" int XAllocNamedColor(void* display, unsigned long colormap, const char* name,
+                                void* screen, void* exact) {
+  static auto* const real_function =
+      real<int(void*, unsigned long, const char*, void*, void*)>("XAllocNamedColor");
+  const Measured measured(Colors);
+  if (tovrel::kit::detail::take_prefetched_named_color(display, colormap, name, screen, exact)) {
+    return 1;
+  }
+  return real_function(display, colormap, name, screen, exact);
+}
 
 TOVREL_PASS_ON(int, curl_global_init, TlsSetup, (long flags), (flags))
+TOVREL_PASS_ON(void*, curl_easy_init, TlsSetup, (), ())
+TOVREL_PASS_ON(void, curl_easy_cleanup, TlsSetup, (void* handle), (handle))
 TOVREL_PASS_ON(int, SSL_CTX_load_verify_file, TlsSetup, (void* context, const char* file),
                (context, file))
 TOVREL_PASS_ON(int, SSL_CTX_load_verify_dir, TlsSetup, (void* context, const char* directory),

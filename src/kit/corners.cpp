@@ -1,7 +1,9 @@
 // Rounded corners as photo images: Tk on X11 draws no anti-aliased shapes,
 // but shows photo pixels as they are. Each corner image holds the colors
 // of the outside, the border ring and the fill already mixed by coverage,
-// so it needs no transparency and looks the same over any background.
+// so it needs no transparency and looks the same over any background. The
+// images are drawn straight into the rounded widget's window: a window of
+// their own for each corner cost more at start than the drawing.
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -103,39 +105,29 @@ double corner_coverage(int radius, double disk_radius, int x, int y) {
   return std::clamp(disk_radius - std::hypot(dx, dy) + 0.5, 0.0, 1.0);
 }
 
-std::vector<std::string> corner_label_paths(const std::string& path) {
-  std::vector<std::string> paths;
-  for (Corner corner : all_corners) paths.push_back(path + ".corner_" + corner_suffix(corner));
-  return paths;
+void create_corners(RootWindow& root, const std::string& path,
+                    const std::vector<std::string>& surfaces) {
+  root.corner_cache().painters[path] =
+      std::make_unique<CornerPainter>(root.interp(), path, surfaces);
 }
 
-void create_corner_labels(RootWindow& root, const std::string& path) {
-  struct Placement {
-    Corner corner;
-    int relx;
-    int rely;
-  };
-  static constexpr std::array<Placement, 4> placements = {{{Corner::NorthWest, 0, 0},
-                                                           {Corner::NorthEast, 1, 0},
-                                                           {Corner::SouthWest, 0, 1},
-                                                           {Corner::SouthEast, 1, 1}}};
-  for (const auto& placement : placements) {
-    const std::string label = path + ".corner_" + corner_suffix(placement.corner);
-    tcl_call(root.interp(),
-             {"label", label, "-borderwidth", 0, "-highlightthickness", 0, "-padx", 0, "-pady", 0});
-    tcl_call(root.interp(), {"place", label, "-bordermode", "ignore", "-relx", placement.relx,
-                             "-rely", placement.rely, "-anchor", corner_suffix(placement.corner)});
-  }
-}
-
-void paint_corner_labels(RootWindow& root, const std::string& path,
-                         const std::array<CornerLook, 4>& looks) {
+void paint_corners(RootWindow& root, const std::string& path,
+                   const std::array<CornerLook, 4>& looks) {
+  auto& painters = root.corner_cache().painters;
+  const auto found = painters.find(path);
+  if (found == painters.end()) return;
+  std::array<std::string, 4> images;
   for (std::size_t i = 0; i < all_corners.size(); ++i) {
-    const Corner corner = all_corners[i];
-    tcl_call(root.interp(),
-             {path + ".corner_" + corner_suffix(corner), "configure", "-image",
-              corner_image(root, corner, looks[i]), "-background", looks[i].outside});
+    images[i] = corner_image(root, all_corners[i], looks[i]);
   }
+  // The looks of one widget share their radius.
+  found->second->show(images, looks[0].radius);
+}
+
+std::array<std::string, 4> corner_images(RootWindow& root, const std::string& path) {
+  const auto& painters = root.corner_cache().painters;
+  const auto found = painters.find(path);
+  return found != painters.end() ? found->second->images() : std::array<std::string, 4>{};
 }
 
 std::string arrow_image(RootWindow& root, const std::string& color) {

@@ -8,12 +8,14 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kit/palette.h"
 #include "kit/root_window.h"
+#include "kit/tk_bridge.h"
 #include "kit/widgets.h"
 
 namespace tovrel::kit {
@@ -63,13 +65,19 @@ struct CornerLook {
 // disk of `disk_radius` that shares the corner's centre; 0 outside, 1 inside.
 double corner_coverage(int radius, double disk_radius, int x, int y);
 
-// Creates the four corner labels <path>.corner_nw ... placed at the corners
-// of the window `path`, on top of the children that exist so far.
-void create_corner_labels(RootWindow& root, const std::string& path);
-// Shows `looks` (north-west, north-east, south-west, south-east) in them.
-void paint_corner_labels(RootWindow& root, const std::string& path,
-                         const std::array<CornerLook, 4>& looks);
-std::vector<std::string> corner_label_paths(const std::string& path);
+// Gets the window `path` ready to show rounded corners, drawn into it and
+// into its children `surfaces` where those lie over a corner; the window's
+// other children lie on top of the corners.
+void create_corners(RootWindow& root, const std::string& path,
+                    const std::vector<std::string>& surfaces = {});
+// Shows `looks` (north-west, north-east, south-west, south-east) in the
+// corners of `path`; call it after every change that makes Tk redraw the
+// window or a surface.
+void paint_corners(RootWindow& root, const std::string& path,
+                   const std::array<CornerLook, 4>& looks);
+// The photo images shown in the corners of `path`, in the order of
+// paint_corners(); empty names when it has none.
+std::array<std::string, 4> corner_images(RootWindow& root, const std::string& path);
 
 // A small anti-aliased downward triangle of `color` on transparency.
 std::string arrow_image(RootWindow& root, const std::string& color);
@@ -78,8 +86,9 @@ std::string arrow_image(RootWindow& root, const std::string& color);
 
 // Images made once per root window and shared by all its widgets.
 struct RootWindow::CornerCache {
-  std::map<std::string, std::string> images;                  // look key -> image name
-  std::map<std::string, std::array<std::uint8_t, 3>> colors;  // color -> RGB
+  std::map<std::string, std::string> images;                               // look key -> image name
+  std::map<std::string, std::array<std::uint8_t, 3>> colors;               // color -> RGB
+  std::map<std::string, std::unique_ptr<detail::CornerPainter>> painters;  // by window path
   int next_image = 0;
 };
 

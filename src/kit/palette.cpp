@@ -1,6 +1,7 @@
 #include "kit/palette.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -47,6 +48,26 @@ std::vector<RootWindow*>& roots() {
 }
 
 }  // namespace
+
+std::vector<std::string> colors_of(const ColorTheme& theme) {
+  static constexpr std::array members = {
+      &ColorTheme::window_fill,   &ColorTheme::frame_fill,    &ColorTheme::frame_fill_nested,
+      &ColorTheme::label_text,    &ColorTheme::button_fill,   &ColorTheme::button_hover,
+      &ColorTheme::button_text,   &ColorTheme::entry_fill,    &ColorTheme::entry_border,
+      &ColorTheme::entry_text,    &ColorTheme::combo_fill,    &ColorTheme::combo_border,
+      &ColorTheme::combo_text,    &ColorTheme::dropdown_fill, &ColorTheme::dropdown_hover,
+      &ColorTheme::dropdown_text, &ColorTheme::textbox_fill,  &ColorTheme::textbox_text,
+      &ColorTheme::focus_ring};
+  static_assert(sizeof(ColorTheme) == members.size() * sizeof(ColorPair),
+                "every color of the theme is listed");
+  std::vector<std::string> colors;
+  for (const auto member : members) {
+    for (const std::string& color : {(theme.*member).light, (theme.*member).dark}) {
+      if (std::find(colors.begin(), colors.end(), color) == colors.end()) colors.push_back(color);
+    }
+  }
+  return colors;
+}
 
 const ColorTheme& color_theme(std::string_view name) {
   if (name == "blue") return blue_theme;

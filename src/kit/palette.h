@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovrel::kit {
 
@@ -41,6 +42,9 @@ struct ColorTheme {
   ColorPair textbox_text;
   ColorPair focus_ring;  // around (or just inside) the widget that has the keyboard focus
 };
+
+// Returns every color of `theme`, both appearances, each once.
+std::vector<std::string> colors_of(const ColorTheme& theme);
 
 // Returns the theme of this name; only "blue" exists.
 const ColorTheme& color_theme(std::string_view name = "blue");

@@ -38,13 +38,15 @@ RootWindow::RootWindow(Identity identity)
   set_global_var(interp_, "argc", "0");
   if (detail::init_tk(interp_) != TCL_OK) give_up("no display: ");
   held_ = std::make_unique<detail::HeldResources>(interp_);
-  // Each photo image's first showing asks for white and black and frees
-  // them again: a round trip to the X server each time unless held.
-  held_->hold_color("white");
-  held_->hold_color("black");
-  // The corner images' shared color table, asked for in one batch rather
-  // than a round trip per shade when the first image is shown.
-  detail::prefetch_photo_ramp(interp_);
+  // The colors held from the start, the theme's (both appearances) and the
+  // shades of the photo images' shared color table, asked for in one batch
+  // rather than a round trip each.
+  const std::vector<std::string>& held_colors = detail::colors_held_from_start();
+  std::vector<std::string> start_colors = held_colors;
+  const std::vector<std::string> theme_colors = colors_of(default_color_theme());
+  start_colors.insert(start_colors.end(), theme_colors.begin(), theme_colors.end());
+  detail::prefetch_start_colors(interp_, start_colors);
+  for (const std::string& color : held_colors) held_->hold_color(color);
   try {
     tcl_call(interp_, {"tk", "appname", identity_.app_name});
     // Tk gives each window an input context at its first event, two round
@@ -133,6 +135,7 @@ bool RootWindow::is_open() const {
 }
 
 void RootWindow::mainloop() {
+  if (is_open()) detail::open_deferred_input_method(interp_);
   if (defers_input_methods_ && is_open()) {
     defers_input_methods_ = false;
     tcl_call(interp_, {"tk", "useinputmethods", "1"});

@@ -2,14 +2,81 @@
 
 #include <X11/Xatom.h>
 #include <tk.h>
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 namespace tovrel::kit::detail {
 
+#ifndef _WIN32
+
+namespace {
+
+// What Tk asked Xlib for when it opened the display: the callback that opens
+// Tk's input method, held back until the event loop runs.
+struct DeferredInputMethod {
+  XIDProc callback = nullptr;
+  XPointer client_data = nullptr;
+};
+
+struct InputMethods {
+  bool is_deferring = false;  // while Tk_Init runs
+  std::map<Display*, DeferredInputMethod> deferred;
+  std::map<Display*, XIM> opened;
+};
+
+InputMethods& input_methods() {
+  static InputMethods methods;
+  return methods;
+}
+
+}  // namespace
+
+int init_tk(Tcl_Interp* interp) {
+  input_methods().is_deferring = true;
+  const int code = Tk_Init(interp);
+  input_methods().is_deferring = false;
+  return code;
+}
+
+void open_deferred_input_method(Tcl_Interp* interp) {
+  const Tk_Window main_window = Tk_MainWindow(interp);
+  if (main_window == nullptr) return;
+  Display* display = Tk_Display(main_window);
+  auto& deferred = input_methods().deferred;
+  const auto found = deferred.find(display);
+  if (found == deferred.end()) return;
+  const DeferredInputMethod held_back = found->second;
+  deferred.erase(found);
+  // What Tk's display opening would have done: Xlib calls the callback at
+  // once when an input method is there, and Tk opens it then.
+  XRegisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, held_back.callback,
+                                 held_back.client_data);
+}
+
+bool has_deferred_input_method(void* display) {
+  return input_methods().deferred.contains(static_cast<Display*>(display));
+}
+
+bool has_input_method(void* display) {
+  const auto& opened = input_methods().opened;
+  const auto found = opened.find(static_cast<Display*>(display));
+  return found != opened.end() && found->second != nullptr;
+}
+
+#else
+
 int init_tk(Tcl_Interp* interp) { return Tk_Init(interp); }
+void open_deferred_input_method(Tcl_Interp*) {}
+bool has_deferred_input_method(void*) { return false; }
+bool has_input_method(void*) { return false; }
+
+#endif
 
 void sync_display(Tcl_Interp* interp) {
   const Tk_Window main_window = Tk_MainWindow(interp);
@@ -162,6 +229,147 @@ void HeldResources::release() {
   state_->line_colors.clear();
 }
 
+struct CornerPainter::State {
+  Tcl_Interp* interp = nullptr;
+  Tk_Window window = nullptr;  // null once Tk destroys it
+  std::vector<Tk_Window> surfaces;
+  std::array<std::string, 4> names;
+  std::array<Tk_Image, 4> images{};
+  int size = 0;
+  bool is_pending = false;
+};
+
+namespace {
+
+void draw_corners(ClientData data) {
+  auto* state = static_cast<CornerPainter::State*>(data);
+  state->is_pending = false;
+  const Tk_Window window = state->window;
+  if (window == nullptr || !Tk_IsMapped(window) || state->size <= 0) return;
+  const int size = state->size;
+  const int width = Tk_Width(window);
+  const int height = Tk_Height(window);
+  const std::array<std::pair<int, int>, 4> origins = {
+      {{0, 0}, {width - size, 0}, {0, height - size}, {width - size, height - size}}};
+  // The window itself at (0, 0), then each surface where it lies in it.
+  std::vector<std::pair<Tk_Window, std::pair<int, int>>> targets = {{window, {0, 0}}};
+  for (const Tk_Window surface : state->surfaces) {
+    targets.push_back({surface, {Tk_X(surface), Tk_Y(surface)}});
+  }
+  for (const auto& [target, offset] : targets) {
+    if (!Tk_IsMapped(target) || Tk_WindowId(target) == None) continue;
+    const int left = offset.first;
+    const int top = offset.second;
+    const int right = left + Tk_Width(target);
+    const int bottom = top + Tk_Height(target);
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+      if (state->images[i] == nullptr) continue;
+      const auto [x, y] = origins[i];
+      const int from_x = std::max(x, left);
+      const int from_y = std::max(y, top);
+      const int to_x = std::min(x + size, right);
+      const int to_y = std::min(y + size, bottom);
+      if (from_x >= to_x || from_y >= to_y) continue;
+      Tk_RedrawImage(state->images[i], from_x - x, from_y - y, to_x - from_x, to_y - from_y,
+                     Tk_WindowId(target), from_x - left, from_y - top);
+    }
+  }
+}
+
+// Queues the drawing behind whatever Tk has queued so far, its own redraw of
+// the window included.
+void schedule_corners(CornerPainter::State* state) {
+  if (state->window == nullptr) return;
+  if (state->is_pending) Tcl_CancelIdleCall(draw_corners, state);
+  Tcl_DoWhenIdle(draw_corners, state);
+  state->is_pending = true;
+}
+
+void on_corner_image_changed(ClientData data, int, int, int, int, int, int) {
+  schedule_corners(static_cast<CornerPainter::State*>(data));
+}
+
+void release_corner_images(CornerPainter::State* state) {
+  for (Tk_Image& image : state->images) {
+    if (image != nullptr) Tk_FreeImage(image);
+    image = nullptr;
+  }
+}
+
+void stop_corners(CornerPainter::State* state);
+
+// Redraws after the window's (or a surface's) own redraw: exposure, a new
+// size or place, mapping. Stops when Tk destroys the window.
+void on_corner_window_event(ClientData data, XEvent* event) {
+  auto* state = static_cast<CornerPainter::State*>(data);
+  if (event->type == DestroyNotify) {
+    stop_corners(state);
+    return;
+  }
+  schedule_corners(state);
+}
+
+constexpr unsigned long corner_event_mask = ExposureMask | StructureNotifyMask;
+
+void stop_corners(CornerPainter::State* state) {
+  if (state->window == nullptr) return;
+  if (state->is_pending) Tcl_CancelIdleCall(draw_corners, state);
+  state->is_pending = false;
+  Tk_DeleteEventHandler(state->window, corner_event_mask, on_corner_window_event, state);
+  for (const Tk_Window surface : state->surfaces) {
+    Tk_DeleteEventHandler(surface, corner_event_mask, on_corner_window_event, state);
+  }
+  release_corner_images(state);
+  state->surfaces.clear();
+  state->window = nullptr;
+}
+
+}  // namespace
+
+CornerPainter::CornerPainter(Tcl_Interp* interp, const std::string& path,
+                             const std::vector<std::string>& surfaces)
+    : state_(std::make_unique<State>()) {
+  state_->interp = interp;
+  const Tk_Window main_window = Tk_MainWindow(interp);
+  state_->window =
+      main_window != nullptr ? Tk_NameToWindow(interp, path.c_str(), main_window) : nullptr;
+  if (state_->window == nullptr) {
+    Tcl_ResetResult(interp);
+    return;
+  }
+  Tk_CreateEventHandler(state_->window, corner_event_mask, on_corner_window_event, state_.get());
+  for (const std::string& surface_path : surfaces) {
+    const Tk_Window surface = Tk_NameToWindow(interp, surface_path.c_str(), main_window);
+    if (surface == nullptr) {
+      Tcl_ResetResult(interp);
+      continue;
+    }
+    // A surface's own redraws hide the corner part drawn into it.
+    Tk_CreateEventHandler(surface, corner_event_mask, on_corner_window_event, state_.get());
+    state_->surfaces.push_back(surface);
+  }
+}
+
+CornerPainter::~CornerPainter() { stop_corners(state_.get()); }
+
+void CornerPainter::show(const std::array<std::string, 4>& images, int size) {
+  State& state = *state_;
+  if (state.window == nullptr) return;
+  if (images != state.names) {
+    release_corner_images(&state);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      state.images[i] = Tk_GetImage(state.interp, state.window, images[i].c_str(),
+                                    on_corner_image_changed, &state);
+      if (state.images[i] == nullptr) Tcl_ResetResult(state.interp);
+    }
+    state.names = images;
+  }
+  state.size = size;
+  schedule_corners(&state);
+}
+
+const std::array<std::string, 4>& CornerPainter::images() const { return state_->names; }
+
 struct SelectionServer::State {
   std::function<std::string()> selected;  // empty once the server is gone
 };
@@ -244,3 +452,47 @@ bool fits_latin1(const std::string& text) {
 }
 
 }  // namespace tovrel::kit::detail
+
+#ifndef _WIN32
+// Tk opens the display's input method while Tk_Init opens the display, and
+// Xlib reads the locale's whole Compose table for it a character at a time,
+// three times over (Tk's XOpenIM, then the XRegisterIMInstantiateCallback
+// that tries one and calls back to open another): some 30 ms before the
+// window can show anything. Nobody types before the event loop runs, so
+// while Tk_Init runs there is no input method yet and the callback is held
+// back; open_deferred_input_method() hands it to Xlib when the loop starts.
+// Weak, so that a test program may stand in for them.
+namespace {
+
+template <class Function>
+Function* next_definition(const char* name) {
+  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" __attribute__((weak)) XIM XOpenIM(Display* display, _XrmHashBucketRec* database,
+                                             char* resource_name, char* resource_class) {
+  using tovrel::kit::detail::input_methods;
+  if (input_methods().is_deferring) return nullptr;
+  static auto* const real =
+      next_definition<XIM(Display*, _XrmHashBucketRec*, char*, char*)>("XOpenIM");
+  XIM method = real(display, database, resource_name, resource_class);
+  input_methods().opened[display] = method;
+  return method;
+}
+
+extern "C" __attribute__((weak)) Bool XRegisterIMInstantiateCallback(
+    Display* display, _XrmHashBucketRec* database, char* resource_name, char* resource_class,
+    XIDProc callback, XPointer client_data) {
+  using tovrel::kit::detail::input_methods;
+  if (input_methods().is_deferring) {
+    input_methods().deferred[display] = {callback, client_data};
+    return True;
+  }
+  static auto* const real =
+      next_definition<Bool(Display*, _XrmHashBucketRec*, char*, char*, XIDProc, XPointer)>(
+          "XRegisterIMInstantiateCallback");
+  return real(display, database, resource_name, resource_class, callback, client_data);
+}
+#endif

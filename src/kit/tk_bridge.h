@@ -5,15 +5,27 @@
 
 #include <tcl.h>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovrel::kit::detail {
 
-// Runs Tk_Init; returns its result code.
+// Runs Tk_Init; returns its result code. On X11 the display's input method
+// is not opened yet: Xlib reads the locale's Compose table for it, which is
+// most of Tk's start.
 int init_tk(Tcl_Interp* interp);
+// Opens the input method that init_tk() held back for the interpreter's
+// display, as Tk would have, once; call it when the event loop starts.
+void open_deferred_input_method(Tcl_Interp* interp);
+// Whether the input method of this Display* is still held back.
+bool has_deferred_input_method(void* display);
+// Whether Tk has opened an input method on this Display* since init_tk().
+bool has_input_method(void* display);
 // Returns whether the interpreter's main window "." still exists.
 bool has_main_window(Tcl_Interp* interp);
 // Has the X server handle every request sent so far and fetches every event
@@ -24,22 +36,37 @@ void sync_display(Tcl_Interp* interp);
 bool put_rgba(Tcl_Interp* interp, const char* name, const unsigned char* rgba, int width,
               int height);
 
-// Asks the X server, in one pipelined batch, for the shades a photo
-// image's color table allocates on the main window's colormap (TrueColor
-// only). Tk's own XAllocColor calls for them are then answered from the
-// replies without a round trip each.
-void prefetch_photo_ramp(Tcl_Interp* interp);
-// The same for the "#rgb" colors among `names`, on the colormap of the Tk
-// window `path`.
+// Asks the X server, in one pipelined batch, for the colors `names` (as Tk
+// names them: "#rgb" forms or X color names) and for the shades a photo
+// image's color table allocates (TrueColor only), on the main window's
+// colormap. Tk's own XAllocColor and XAllocNamedColor calls for them are
+// then answered from the replies without a round trip each.
+void prefetch_start_colors(Tcl_Interp* interp, const std::vector<std::string>& names);
+// The same for `names` alone, on the colormap of the Tk window `path`.
 void prefetch_colors(Tcl_Interp* interp, const std::string& path,
                      const std::vector<std::string>& names);
 // Answers an XAllocColor call (Display*, Colormap, XColor*) from a reply
 // asked for in a batch; returns false when none is kept for that color.
 bool take_prefetched_color(void* display, unsigned long colormap, void* color);
+// The same for an XAllocNamedColor call (Display*, Colormap, name, the
+// screen's XColor*, the exact XColor*).
+bool take_prefetched_named_color(void* display, unsigned long colormap, const char* name,
+                                 void* screen, void* exact);
 // Drops the replies kept for this Display*: once its main window is gone the
 // connection may close, and another one at the same address must not be
 // answered with colors the server counts for this one.
 void forget_prefetched_colors(void* display);
+// The 16-bit red, green and blue Tk asks the server for when given the
+// "#rgb" form `name` (1 to 4 hex digits a channel); none for other names.
+std::optional<std::array<unsigned short, 3>> tk_color_value(std::string_view name);
+// The colors a root window holds from its start: white and black, which
+// each photo image's first showing asks for and frees again, and Tk's own
+// default colors, which each new widget takes until the kit recolors it.
+// Unheld, each of those asks costs a round trip to the X server.
+const std::vector<std::string>& colors_held_from_start();
+// Whether Tk on X11 turns the color name `name` into a value itself (its
+// short table of web colors) instead of asking the server by name.
+bool is_tk_web_color(std::string_view name);
 
 // Colors, fonts and graphics contexts held for a window's life. Tk frees a
 // color or font as soon as no widget uses it, and the next use asks the X
@@ -72,6 +99,34 @@ class HeldResources {
 
  private:
   struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Shows four square photo images in the corners of a Tk window (north-west,
+// north-east, south-west, south-east) without a window of their own: they
+// are drawn into the window after each of its own redraws (Tk redraws at
+// idle time, and this draws at idle time after it), and into the given
+// child windows where those lie over a corner. The window's other children
+// lie on top of the corners. Everything stops when Tk destroys the window.
+class CornerPainter {
+ public:
+  // For the Tk window `path`; `surfaces` are children of it that lie over a
+  // corner and show that corner's part.
+  CornerPainter(Tcl_Interp* interp, const std::string& path,
+                const std::vector<std::string>& surfaces);
+  ~CornerPainter();
+  CornerPainter(const CornerPainter&) = delete;
+  CornerPainter& operator=(const CornerPainter&) = delete;
+
+  // Shows these images (each `size` pixels square) from the next redraw on;
+  // call it after any change that makes Tk redraw the window.
+  void show(const std::array<std::string, 4>& images, int size);
+  // The images shown, in the order given to show().
+  const std::array<std::string, 4>& images() const;
+
+  struct State;
+
+ private:
   std::unique_ptr<State> state_;
 };
 

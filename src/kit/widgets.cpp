@@ -49,7 +49,7 @@ void paint_same_corners(Widget& widget, int radius, int border_width, const std:
   RootWindow& window = widget.root();
   const detail::CornerLook look{radius, border_width, window.resolve(widget.parent()->background()),
                                 border, fill};
-  detail::paint_corner_labels(window, widget.path(), {look, look, look, look});
+  detail::paint_corners(window, widget.path(), {look, look, look, look});
 }
 
 // Returns the elements of the Tcl list `list`.
@@ -221,7 +221,7 @@ Frame::Frame(Widget& parent, std::string_view name, Options options)
   tcl_call(window.interp(), {"frame", path(), "-borderwidth", 0, "-highlightthickness", 0,
                              "-background", window.resolve(background())});
   if (options_.corner_radius > 0 && !options_.transparent) {
-    detail::create_corner_labels(window, path());
+    detail::create_corners(window, path());
     apply_appearance();
   }
   window.register_themed(this);
@@ -391,8 +391,8 @@ void Label::apply_appearance() {
 }
 
 // --- Button ---------------------------------------------------------------
-// <path>: a frame of the fill color and fixed size; <path>.text: the label
-// centred on it; <path>.corner_nw ...: the rounded corners.
+// <path>: a frame of the fill color and fixed size, the rounded corners drawn
+// into it; <path>.text: the label centred on it.
 
 Button::Button(Widget& parent, std::string_view name, Options options)
     : Widget(parent.root(), &parent, name), options_(std::move(options)) {
@@ -404,12 +404,7 @@ Button::Button(Widget& parent, std::string_view name, Options options)
   tcl_call(interp,
            {"frame", path(), "-borderwidth", 0, "-highlightthickness", focus_ring_width, "-width",
             options_.width, "-height", options_.height, "-cursor", "hand2", "-takefocus", 1});
-  if (options_.corner_radius > 0) {
-    detail::create_corner_labels(window, path());
-    for (const auto& corner : detail::corner_label_paths(path())) {
-      tcl_call(interp, {corner, "configure", "-cursor", "hand2"});
-    }
-  }
+  if (options_.corner_radius > 0) detail::create_corners(window, path());
   tcl_call(interp, {"label", path() + ".text", "-borderwidth", 0, "-highlightthickness", 0, "-padx",
                     0, "-pady", 0, "-cursor", "hand2", "-font", font_for_text(), "-text",
                     window.display_text(options_.text)});
@@ -475,13 +470,7 @@ void Button::invoke() {
   if (options_.command) options_.command();
 }
 
-std::vector<std::string> Button::event_windows() const {
-  std::vector<std::string> windows = {path(), path() + ".text"};
-  if (options_.corner_radius > 0) {
-    for (auto& corner : detail::corner_label_paths(path())) windows.push_back(std::move(corner));
-  }
-  return windows;
-}
+std::vector<std::string> Button::event_windows() const { return {path(), path() + ".text"}; }
 
 void Button::on_release(const std::vector<std::string>& pointer) {
   // The release goes to the window pressed; it clicks only over the button.
@@ -534,7 +523,8 @@ void Button::apply_appearance() {
 // --- ComboBox -------------------------------------------------------------
 // <path>: the bordered field; <path>.value: the shown value on the left;
 // <path>.button with <path>.button.arrow: the drop-down button on the right;
-// <path>.corner_nw ...: the corners; <path>.menu: the drop-down list.
+// <path>.menu: the drop-down list. The corners are drawn into <path> and
+// <path>.button.
 
 namespace {
 
@@ -567,7 +557,9 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
                     "-padx", 0, "-pady", 0});
   tcl_call(interp,
            {"place", path() + ".button.arrow", "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
-  if (options_.corner_radius > 0) detail::create_corner_labels(window, path());
+  // The drop-down button lies over the right-hand corners and shows their
+  // inner part.
+  if (options_.corner_radius > 0) detail::create_corners(window, path(), {path() + ".button"});
 
   // The menu's entries call back with their index: a value is never script.
   tcl_call(interp, {"menu", menu_path(), "-tearoff", 0, "-borderwidth", 1, "-relief", "solid",
@@ -623,12 +615,7 @@ void ComboBox::pick(std::string_view value) {
 std::string ComboBox::menu_path() const { return path() + ".menu"; }
 
 std::vector<std::string> ComboBox::event_windows() const {
-  std::vector<std::string> windows = {path(), path() + ".value", path() + ".button",
-                                      path() + ".button.arrow"};
-  if (options_.corner_radius > 0) {
-    for (auto& corner : detail::corner_label_paths(path())) windows.push_back(std::move(corner));
-  }
-  return windows;
+  return {path(), path() + ".value", path() + ".button", path() + ".button.arrow"};
 }
 
 void ComboBox::post_menu() {
@@ -675,7 +662,7 @@ void ComboBox::paint() {
     const std::string outside = window.resolve(parent()->background());
     const detail::CornerLook left{options_.corner_radius, field_border, outside, border, fill};
     const detail::CornerLook right{options_.corner_radius, field_border, outside, border, button};
-    detail::paint_corner_labels(window, path(), {left, right, left, right});
+    detail::paint_corners(window, path(), {left, right, left, right});
   }
 }
 
@@ -695,8 +682,8 @@ void ComboBox::apply_appearance() {
 }
 
 // --- Entry ----------------------------------------------------------------
-// <path>: the bordered field; <path>.input: the plain Tk entry inside;
-// <path>.corner_nw ...: the corners with the border ring.
+// <path>: the bordered field, its corners with the border ring drawn into
+// it; <path>.input: the plain Tk entry inside.
 
 Entry::Entry(Widget& parent, std::string_view name, Options options)
     : Widget(parent.root(), &parent, name), options_(std::move(options)) {
@@ -705,7 +692,7 @@ Entry::Entry(Widget& parent, std::string_view name, Options options)
   options_.corner_radius = clamped_radius(options_.corner_radius, options_.width, options_.height);
   tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", field_border,
                     "-width", options_.width, "-height", options_.height, "-cursor", "xterm"});
-  if (options_.corner_radius > 0) detail::create_corner_labels(window, path());
+  if (options_.corner_radius > 0) detail::create_corners(window, path());
   std::vector<TclWord> words = {"entry",
                                 input_path(),
                                 "-borderwidth",
@@ -765,7 +752,7 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
   Tcl_Interp* interp = window.interp();
   tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", 0, "-width", 200,
                     "-height", options_.height});
-  if (options_.corner_radius > 0) detail::create_corner_labels(window, path());
+  if (options_.corner_radius > 0) detail::create_corners(window, path());
   tcl_call(interp, {"text",
                     text_path(),
                     "-borderwidth",

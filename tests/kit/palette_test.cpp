@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kit/kit_internal.h"
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
 #include "kit/widgets.h"
@@ -67,13 +68,13 @@ TEST_F(PaletteTest, SwitchRecolorsEveryThemedWidget) {
 TEST_F(PaletteTest, CornersFollowTheSwitch) {
   auto& frame = root.make<Frame>(root, "frame",
                                  {.fill = ColorPair{"#ff0000", "#0000ff"}, .corner_radius = 6});
-  const std::string corner = frame.path() + ".corner_se";
+  const auto south_east = [&] { return detail::corner_images(root, frame.path())[3]; };
   set_appearance_mode(Appearance::Light);
-  const std::string light_image = option(corner, "-image");
+  const std::string light_image = south_east();
   // The innermost pixel of the south-east corner is pure fill.
   EXPECT_EQ(tcl_call(root.interp(), {light_image, "get", 0, 0}), "255 0 0");
   set_appearance_mode(Appearance::Dark);
-  const std::string dark_image = option(corner, "-image");
+  const std::string dark_image = south_east();
   EXPECT_NE(dark_image, light_image);
   EXPECT_EQ(tcl_call(root.interp(), {dark_image, "get", 0, 0}), "0 0 255");
 }

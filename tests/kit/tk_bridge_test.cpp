@@ -4,18 +4,48 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
+#include "kit/kit_internal.h"
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
 #include "kit/widgets.h"
 
 // Xlib's macros clash with the kit's names; Tk comes last.
+#include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <tk.h>
 
 // Tk's own count of the references to a color (exported by libtk, declared
 // in its private headers): one {resourceRefCount objRefCount} per entry.
 extern "C" Tcl_Obj* TkDebugColor(Tk_Window tkwin, const char* name);
+
+// Tk's color allocations that reach the X server: like the kit's own
+// stand-ins, these answer from the kept replies first, and count the rest.
+namespace {
+int server_allocations = 0;
+}  // namespace
+
+extern "C" Status XAllocColor(Display* display, Colormap colormap, XColor* color) {
+  if (tovrel::kit::detail::take_prefetched_color(display, colormap, color)) return 1;
+  ++server_allocations;
+  using Function = Status(Display*, Colormap, XColor*);
+  static auto* const real = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, "XAllocColor"));
+  return real(display, colormap, color);
+}
+
+extern "C" Status XAllocNamedColor(Display* display, Colormap colormap, const char* name,
+                                   XColor* screen, XColor* exact) {
+  if (tovrel::kit::detail::take_prefetched_named_color(display, colormap, name, screen, exact)) {
+    return 1;
+  }
+  ++server_allocations;
+  using Function = Status(Display*, Colormap, const char*, XColor*, XColor*);
+  static auto* const real = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, "XAllocNamedColor"));
+  return real(display, colormap, name, screen, exact);
+}
 
 namespace tovrel::kit {
 namespace {
@@ -87,6 +117,124 @@ TEST(HeldResources, CanvasLineColorsGoWithTheWidget) {
     EXPECT_EQ(references_to(root, "#abcdef"), "{1 0}");
   }
   EXPECT_EQ(references_to(root, "#abcdef"), "");
+}
+
+// The theme's colors come in the start's batch; other "#rgb" forms and X
+// names in a later one, keyed as Tk asks for them (Tk widens "#fd" to fdfd,
+// where XParseColor would make it fd00). Each reply answers one call.
+TEST(PrefetchedColors, TkTakesBatchedColorsWithoutAskingTheServer) {
+  RootWindow root;
+  server_allocations = 0;
+  {
+    detail::HeldResources held(root.interp());
+    for (const std::string& color : colors_of(color_theme("blue"))) held.hold_color(color);
+    EXPECT_EQ(server_allocations, 0);
+
+    const std::vector<std::string> later = {"#fdff00", "#123", "#123456789abc", "gray50",
+                                            "LightSkyBlue"};
+    detail::prefetch_colors(root.interp(), ".", later);
+    for (const std::string& color : later) held.hold_color(color);
+    EXPECT_EQ(server_allocations, 0);
+    held.hold_color("#0a0b0c");  // asked for in no batch
+    EXPECT_EQ(server_allocations, 1);
+  }
+  // Freed by Tk above; asked again, the reply is spent.
+  detail::HeldResources again(root.interp());
+  again.hold_color("#fdff00");
+  again.hold_color("gray50");
+  EXPECT_EQ(server_allocations, 3);
+  EXPECT_EQ(references_to(root, "gray50"), "{1 0}");
+}
+
+// The pixel the X server shows at (x, y) of the Tk window `path`.
+std::array<int, 3> shown_pixel(RootWindow& root, const std::string& path, int x, int y) {
+  const Tk_Window window =
+      Tk_NameToWindow(root.interp(), path.c_str(), Tk_MainWindow(root.interp()));
+  XImage* image =
+      XGetImage(Tk_Display(window), Tk_WindowId(window), x, y, 1, 1, AllPlanes, ZPixmap);
+  const unsigned long value = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  const Visual* visual = Tk_Visual(window);
+  const auto channel = [value](unsigned long mask) {
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    return static_cast<int>(((value & mask) >> shift) * 255 / (mask >> shift));
+  };
+  return {channel(visual->red_mask), channel(visual->green_mask), channel(visual->blue_mask)};
+}
+
+// The corners are drawn into the widgets' own windows after Tk's redraws:
+// after mapping, after a switch, after a hover; in the combo box also into
+// the drop-down button that lies over its right-hand corners.
+TEST(CornerPainter, CornersReachTheScreenAfterEachRedraw) {
+  set_appearance_mode(Appearance::Dark);
+  RootWindow root;
+  const std::string window_fill = "36 36 36";  // gray14, outside every corner
+  auto& frame = root.make<Frame>(root, "frame",
+                                 {.fill = ColorPair{"#ff0000", "#0000ff"}, .corner_radius = 6});
+  tcl_call(root.interp(), {frame.path(), "configure", "-width", 60, "-height", 40});
+  frame.pack({.padx = 10, .pady = 10});
+  auto& button = root.make<Button>(root, "button",
+                                   {.text = "x",
+                                    .width = 80,
+                                    .height = 30,
+                                    .corner_radius = 10,
+                                    .fill = ColorPair{"#00ff00", "#00ff00"},
+                                    .hover = ColorPair{"#ff00ff", "#ff00ff"}});
+  button.pack({.pady = 10});
+  auto& combo = root.make<ComboBox>(
+      root, "combo", {.values = {"a"}, .height = 36, .width = 120, .corner_radius = 10});
+  combo.pack({.pady = 10});
+  root.update();
+  const auto shown = [&](const std::string& path, int x, int y) {
+    const auto rgb = shown_pixel(root, path, x, y);
+    return std::to_string(rgb[0]) + " " + std::to_string(rgb[1]) + " " + std::to_string(rgb[2]);
+  };
+
+  // (0, 0) and (59, 39) lie outside the rounding, (3, 3) inside it.
+  EXPECT_EQ(shown(frame.path(), 0, 0), window_fill);
+  EXPECT_EQ(shown(frame.path(), 59, 39), window_fill);
+  EXPECT_EQ(shown(frame.path(), 3, 3), "0 0 255");
+  set_appearance_mode(Appearance::Light);
+  root.update();
+  EXPECT_EQ(shown(frame.path(), 0, 0), "235 235 235");  // gray92
+  EXPECT_EQ(shown(frame.path(), 3, 3), "255 0 0");
+  set_appearance_mode(Appearance::Dark);
+  root.update();
+  EXPECT_EQ(shown(frame.path(), 59, 0), window_fill);
+
+  EXPECT_EQ(shown(button.path(), 79, 29), window_fill);
+  EXPECT_EQ(shown(button.path(), 6, 6), "0 255 0");
+  tcl_call(root.interp(), {"event", "generate", button.path(), "<Enter>"});
+  root.update();
+  EXPECT_EQ(shown(button.path(), 6, 6), "255 0 255");
+  EXPECT_EQ(shown(button.path(), 0, 29), window_fill);
+
+  // The drop-down button starts 2 pixels in from the top right; its own
+  // pixel (x, 0) near that corner lies outside the rounding.
+  const int width = std::stoi(tcl_call(root.interp(), {"winfo", "width", combo.path()}));
+  const int button_x = std::stoi(tcl_call(root.interp(), {"winfo", "x", combo.path() + ".button"}));
+  const int button_width =
+      std::stoi(tcl_call(root.interp(), {"winfo", "width", combo.path() + ".button"}));
+  ASSERT_EQ(button_x + button_width, width - 2);
+  EXPECT_EQ(shown(combo.path() + ".button", button_width - 1, 0), window_fill);
+  EXPECT_EQ(shown(combo.path(), width - 1, 0), window_fill);
+}
+
+// Tk opens the display's input method when it opens the display, reading
+// the locale's Compose table three times; the kit holds that back until the
+// event loop runs, and Tk opens it then as it would have.
+TEST(InputMethod, OpensWhenTheEventLoopStarts) {
+  RootWindow root;
+  Display* display = Tk_Display(Tk_MainWindow(root.interp()));
+  // Interpreters of one process share the display: a loop may have run.
+  if (!detail::has_input_method(display)) {
+    EXPECT_TRUE(detail::has_deferred_input_method(display));
+  }
+  tcl_call(root.interp(), {"after", "idle", "destroy ."});
+  root.mainloop();
+  EXPECT_FALSE(detail::has_deferred_input_method(display));
+  EXPECT_TRUE(detail::has_input_method(display));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/kit_internal.h"
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
 #ifdef _WIN32
@@ -387,15 +388,15 @@ TEST_F(WidgetsTest, ButtonHoverSwapsColors) {
       {.text = "🌙", .width = 38, .height = 38, .corner_radius = 19, .fill = fill, .hover = hover});
   button.pack();
   root.update();  // Tk drops crossing events of windows not on screen
-  const std::string corner = button.path() + ".corner_nw";
-  const std::string calm_image = call({corner, "cget", "-image"});
+  const auto corner = [&] { return detail::corner_images(root, button.path())[0]; };
+  const std::string calm_image = corner();
   EXPECT_EQ(call({button.path(), "cget", "-background"}), fill.dark);
 
   call({"event", "generate", button.path(), "<Enter>"});
   EXPECT_TRUE(button.is_hovered());
   EXPECT_EQ(call({button.path(), "cget", "-background"}), hover.dark);
   EXPECT_EQ(call({button.path() + ".text", "cget", "-background"}), hover.dark);
-  EXPECT_NE(call({corner, "cget", "-image"}), calm_image);
+  EXPECT_NE(corner(), calm_image);
 
   // Moving onto the button's own label is no leaving.
   call({"event", "generate", button.path(), "<Leave>", "-detail", "NotifyInferior"});
@@ -404,7 +405,7 @@ TEST_F(WidgetsTest, ButtonHoverSwapsColors) {
   call({"event", "generate", button.path(), "<Leave>"});
   EXPECT_FALSE(button.is_hovered());
   EXPECT_EQ(call({button.path(), "cget", "-background"}), fill.dark);
-  EXPECT_EQ(call({corner, "cget", "-image"}), calm_image);
+  EXPECT_EQ(corner(), calm_image);
 }
 
 TEST_F(WidgetsTest, ButtonClicksOnlyWhenReleasedOverIt) {
@@ -433,8 +434,8 @@ TEST_F(WidgetsTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
   theme_button.pack();
   root.update();
   EXPECT_EQ(call({"tk_focusNext", first.path()}), theme_button.path());
-  const std::string corner = theme_button.path() + ".corner_nw";
-  const std::string calm_image = call({corner, "cget", "-image"});
+  const auto corner = [&] { return detail::corner_images(root, theme_button.path())[0]; };
+  const std::string calm_image = corner();
 
   for (const Appearance mode : {Appearance::Dark, Appearance::Light}) {
     SCOPED_TRACE(mode == Appearance::Dark ? "dark" : "light");
@@ -448,7 +449,7 @@ TEST_F(WidgetsTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
     // the ring: nearly all ring color.
     const std::vector<int> expected =
         mode == Appearance::Dark ? std::vector<int>{253, 253, 253} : std::vector<int>{28, 28, 28};
-    const auto edge = pixel(root.interp(), call({corner, "cget", "-image"}), 18, 0);
+    const auto edge = pixel(root.interp(), corner(), 18, 0);
     for (std::size_t channel = 0; channel < 3; ++channel) {
       EXPECT_NEAR(edge[channel], expected[channel], 3);
     }
@@ -462,7 +463,7 @@ TEST_F(WidgetsTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
     EXPECT_FALSE(theme_button.has_focus_ring());
   }
   set_appearance_mode(Appearance::Dark);
-  EXPECT_EQ(call({corner, "cget", "-image"}), calm_image);
+  EXPECT_EQ(corner(), calm_image);
 }
 
 TEST_F(WidgetsTest, ComboBoxOpensItsListFromTheKeyboard) {
@@ -503,7 +504,8 @@ TEST_F(WidgetsTest, RoundButtonHasAntiAliasedEdge) {
                                     .fill = ColorPair{"#0000ff", "#0000ff"}});
   root.make<Frame>(root, "other", {});
   set_appearance_mode(Appearance::Dark);  // outside: gray14, 36 36 36
-  const std::string image = call({button.path() + ".corner_nw", "cget", "-image"});
+  const auto images = detail::corner_images(root, button.path());
+  const std::string& image = images[0];
   EXPECT_EQ(call({"image", "width", image}), "19");
   EXPECT_EQ(call({"image", "height", image}), "19");
   EXPECT_EQ(pixel(root.interp(), image, 0, 0), (std::vector<int>{36, 36, 36}));
@@ -513,7 +515,7 @@ TEST_F(WidgetsTest, RoundButtonHasAntiAliasedEdge) {
   EXPECT_NEAR(edge[2], 36 * 0.59 + 255 * 0.41, 3);
   EXPECT_NEAR(edge[0], 36 * 0.59, 3);
   // The four corners make one circle: the others mirror the first.
-  const std::string south_east = call({button.path() + ".corner_se", "cget", "-image"});
+  const std::string& south_east = images[3];
   EXPECT_EQ(pixel(root.interp(), south_east, 13, 13), edge);
   EXPECT_EQ(call({"winfo", "reqwidth", button.path()}), "38");
   EXPECT_EQ(call({"winfo", "reqheight", button.path()}), "38");
