@@ -1,10 +1,26 @@
 // main() of the test programs that open windows.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
 #include "support/display.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   tovrel::testing::require_display();
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+#ifdef _WIN32
+  // Under Wine a finished test program now and then never gets past its own
+  // exit (about one run in a hundred and fifty, after its results are out),
+  // and ctest waits for its time-out. The results are written by now; the
+  // process ends without the library detach that stalls.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
+#endif
+  return result;
 }
