@@ -193,7 +193,7 @@ struct Stack {
 std::string_view stack_label(std::string_view name) {
   if (name == "https_stack_tk") return "Tk only";
   if (name == "https_stack_openssl") return "Tk, OpenSSL (libssl)";
-  if (name == "https_stack_curl") return "Tk, static HTTPS-only libcurl on OpenSSL (the program's)";
+  if (name == "https_stack_curl") return "Tk, static libcurl on OpenSSL alone (the program's)";
   if (name == "https_stack_curl_openssl") return "Tk, Debian's libcurl on OpenSSL";
   if (name == "https_stack_curl_gnutls") return "Tk, libcurl on GnuTLS";
   if (name == "https_stack_httplib") return "Tk, cpp-httplib (Debian's, on OpenSSL)";
@@ -475,7 +475,7 @@ std::string report(const Settings& settings) {
              "icon file and copying its pixels, shaping the texts with FriBidi, the kit's "
              "bookkeeping.",
              part_ms("other")));
-  w("- Loading: the program links a static, HTTPS-only libcurl built from Debian's curl "
+  w("- Loading: the program links a static libcurl built from Debian's curl "
     "sources (`scripts/linux-curl`) on the system's OpenSSL and zlib; Debian's shared libcurl "
     "would load and initialise its whole dependency set (GnuTLS, Kerberos, LDAP, RTMP, SSH, "
     "HTTP/2, ...) at exec. See \"Loading alone\" above and the HTTPS stacks below.");
