@@ -4,7 +4,8 @@
 // RSS beside the one that links Tk alone.
 //   https_stack_tk              Tk only
 //   https_stack_openssl         + OpenSSL's libssl
-//   https_stack_curl_openssl    + libcurl built on OpenSSL (what Linux links)
+//   https_stack_curl            + static libcurl on OpenSSL alone (what Linux links)
+//   https_stack_curl_openssl    + Debian's shared libcurl on OpenSSL
 //   https_stack_curl_gnutls     + libcurl built on GnuTLS
 //   https_stack_httplib         + cpp-httplib's library (on OpenSSL)
 #include <tcl.h>

@@ -193,7 +193,8 @@ struct Stack {
 std::string_view stack_label(std::string_view name) {
   if (name == "https_stack_tk") return "Tk only";
   if (name == "https_stack_openssl") return "Tk, OpenSSL (libssl)";
-  if (name == "https_stack_curl_openssl") return "Tk, libcurl on OpenSSL (the program's)";
+  if (name == "https_stack_curl") return "Tk, static libcurl on OpenSSL alone (the program's)";
+  if (name == "https_stack_curl_openssl") return "Tk, Debian's libcurl on OpenSSL";
   if (name == "https_stack_curl_gnutls") return "Tk, libcurl on GnuTLS";
   if (name == "https_stack_httplib") return "Tk, cpp-httplib (Debian's, on OpenSSL)";
   return name;
@@ -474,9 +475,10 @@ std::string report(const Settings& settings) {
              "icon file and copying its pixels, shaping the texts with FriBidi, the kit's "
              "bookkeeping.",
              part_ms("other")));
-  w("- Loading: the program links libcurl, whose Debian build loads and initialises its "
-    "dependencies (GnuTLS, Kerberos, LDAP, RTMP, SSH, HTTP/2, ...) at exec although only "
-    "OpenSSL is used; see \"Loading alone\" above and the HTTPS stacks below.");
+  w("- Loading: the program links a static libcurl built from Debian's curl "
+    "sources (`scripts/linux-curl`) on the system's OpenSSL and zlib; Debian's shared libcurl "
+    "would load and initialise its whole dependency set (GnuTLS, Kerberos, LDAP, RTMP, SSH, "
+    "HTTP/2, ...) at exec. See \"Loading alone\" above and the HTTPS stacks below.");
   w("");
   if (!stacks.empty()) {
     w("## HTTPS stacks");
@@ -494,7 +496,7 @@ std::string report(const Settings& settings) {
     }
     w("");
     const auto curl = std::find_if(stacks.begin(), stacks.end(), [](const Stack& stack) {
-      return stack.name == "https_stack_curl_openssl";
+      return stack.name == "https_stack_curl";
     });
     if (curl != stacks.end() && stacks.front().name == "https_stack_tk") {
       const double without_kib = program_kib - (curl->kib - tk_kib);
@@ -512,7 +514,8 @@ std::string report(const Settings& settings) {
       "would be a second client beside Windows' libcurl) weigh about the same at load; only "
       "OpenSSL alone is markedly lighter, and a client written by hand on it is ruled out. "
       "Debian's libcurl on OpenSSL brings its whole dependency set (GnuTLS, Kerberos, LDAP, "
-      "RTMP, SSH, HTTP/2, ...) whatever the program uses.");
+      "RTMP, SSH, HTTP/2, ...) whatever the program uses; the program's own static build of "
+      "the same sources leaves it out and costs little more than OpenSSL alone.");
     w("");
   }
   w("## Micro-benchmarks (Google Benchmark)");

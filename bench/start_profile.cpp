@@ -240,9 +240,23 @@ extern "C" int XAllocNamedColor(void* display, unsigned long colormap, const cha
   return real_function(display, colormap, name, screen, exact);
 }
 
-TOVREL_PASS_ON(int, curl_global_init, TlsSetup, (long flags), (flags))
-TOVREL_PASS_ON(void*, curl_easy_init, TlsSetup, (), ())
-TOVREL_PASS_ON(void, curl_easy_cleanup, TlsSetup, (void* handle), (handle))
+// A static libcurl is linked into the program, out of RTLD_NEXT's reach: the
+// linker sends its calls through __wrap_ functions instead (--wrap, see
+// bench/CMakeLists.txt).
+#if defined(TOVREL_STATIC_CURL)
+#define TOVREL_PASS_ON_CURL(result, name, category, parameters, arguments) \
+  extern "C" result __real_##name parameters;                              \
+  extern "C" result __wrap_##name parameters {                             \
+    const Measured measured(category);                                     \
+    return __real_##name arguments;                                        \
+  }
+#else
+#define TOVREL_PASS_ON_CURL TOVREL_PASS_ON
+#endif
+
+TOVREL_PASS_ON_CURL(int, curl_global_init, TlsSetup, (long flags), (flags))
+TOVREL_PASS_ON_CURL(void*, curl_easy_init, TlsSetup, (), ())
+TOVREL_PASS_ON_CURL(void, curl_easy_cleanup, TlsSetup, (void* handle), (handle))
 TOVREL_PASS_ON(int, SSL_CTX_load_verify_file, TlsSetup, (void* context, const char* file),
                (context, file))
 TOVREL_PASS_ON(int, SSL_CTX_load_verify_dir, TlsSetup, (void* context, const char* directory),
@@ -251,10 +265,11 @@ TOVREL_PASS_ON(int, SSL_CTX_load_verify_locations, TlsSetup,
                (void* context, const char* file, const char* directory), (context, file, directory))
 TOVREL_PASS_ON(void*, SSL_CTX_new, TlsSetup, (const void* method), (method))
 TOVREL_PASS_ON(int, SSL_connect, TlsSetup, (void* ssl), (ssl))
-TOVREL_PASS_ON(int, curl_multi_perform, Transfer, (void* multi, int* running), (multi, running))
-TOVREL_PASS_ON(int, curl_multi_poll, Transfer,
-               (void* multi, void* fds, unsigned count, int timeout_ms, int* ready),
-               (multi, fds, count, timeout_ms, ready))
+TOVREL_PASS_ON_CURL(int, curl_multi_perform, Transfer, (void* multi, int* running),
+                    (multi, running))
+TOVREL_PASS_ON_CURL(int, curl_multi_poll, Transfer,
+                    (void* multi, void* fds, unsigned count, int timeout_ms, int* ready),
+                    (multi, fds, count, timeout_ms, ready))
 
 namespace {
 

@@ -2,7 +2,33 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 pkg_check_modules(TCL REQUIRED IMPORTED_TARGET tcl)
 pkg_check_modules(TK REQUIRED IMPORTED_TARGET tk)
-find_package(CURL REQUIRED)
+if(WIN32)
+  find_package(CURL REQUIRED)
+else()
+  # Debian's shared libcurl loads and initialises Kerberos, LDAP, RTMP, SSH,
+  # HTTP/2 and more at exec; the program links a static build of Debian's curl
+  # sources on OpenSSL and zlib alone instead (scripts/linux-curl, cached).
+  option(TOVREL_SYSTEM_CURL "Link the system's shared libcurl instead of the minimal static build" OFF)
+  if(TOVREL_SYSTEM_CURL)
+    find_package(CURL REQUIRED)
+  else()
+    # The script answers at once when its cached build is current.
+    set(TOVREL_CURL_ROOT "" CACHE PATH "Install prefix of a static libcurl to use (empty: scripts/linux-curl's)")
+    if(NOT TOVREL_CURL_ROOT)
+      execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/linux-curl
+        OUTPUT_VARIABLE _tovrel_curl_out RESULT_VARIABLE _tovrel_curl_result)
+      if(NOT _tovrel_curl_result EQUAL 0)
+        message(FATAL_ERROR "scripts/linux-curl failed; run scripts/setup-deps first, "
+          "or configure with -DTOVREL_SYSTEM_CURL=ON to link the system's libcurl")
+      endif()
+      string(STRIP "${_tovrel_curl_out}" _tovrel_curl_out)
+      string(REGEX REPLACE ".*\n" "" TOVREL_CURL_ROOT "${_tovrel_curl_out}")
+    endif()
+    # A new build lands in a new directory: look again each time.
+    unset(CURL_DIR CACHE)
+    find_package(CURL 7.88 CONFIG REQUIRED PATHS ${TOVREL_CURL_ROOT} NO_DEFAULT_PATH)
+  endif()
+endif()
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(Threads REQUIRED)
 if(TOVREL_BUILD_TESTS)

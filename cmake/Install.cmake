@@ -53,6 +53,27 @@ string(SUBSTRING "${_tovrel_license}" ${_tovrel_start} -1 TOVREL_LICENSE_TEXT)
 string(STRIP "${TOVREL_LICENSE_TEXT}" TOVREL_LICENSE_TEXT)
 string(REPLACE "\n\n" "\n.\n" TOVREL_LICENSE_TEXT "${TOVREL_LICENSE_TEXT}")
 string(REPLACE "\n" "\n " TOVREL_LICENSE_TEXT " ${TOVREL_LICENSE_TEXT}")
+# The static libcurl (scripts/linux-curl) is part of the program: its notice too.
+set(TOVREL_BUNDLED_COPYRIGHT "")
+if(NOT TOVREL_SYSTEM_CURL AND EXISTS "${TOVREL_CURL_ROOT}/COPYING")
+  file(READ "${TOVREL_CURL_ROOT}/COPYING" _tovrel_curl_license)
+  string(REGEX MATCH "Copyright \\(c\\) ([^\n]*\n[^\n]*)" _tovrel_curl_holder "${_tovrel_curl_license}")
+  string(REPLACE "\n" "\n " _tovrel_curl_holder "${CMAKE_MATCH_1}")
+  string(FIND "${_tovrel_curl_license}" "Permission to use" _tovrel_start)
+  string(SUBSTRING "${_tovrel_curl_license}" ${_tovrel_start} -1 _tovrel_curl_license)
+  string(STRIP "${_tovrel_curl_license}" _tovrel_curl_license)
+  string(REPLACE "\n\n" "\n.\n" _tovrel_curl_license "${_tovrel_curl_license}")
+  string(REPLACE "\n" "\n " _tovrel_curl_license " ${_tovrel_curl_license}")
+  string(JOIN "\n" TOVREL_BUNDLED_COPYRIGHT "" ""
+    "Files: libcurl/*"
+    "Copyright: ${_tovrel_curl_holder}"
+    "License: curl"
+    "Comment: libcurl, built from Debian's curl source package, is linked statically"
+    " into the program."
+    ""
+    "License: curl"
+    "${_tovrel_curl_license}")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${_tovrel_docs}/copyright @ONLY)
 
 # Debian wants both compressed at the highest level and without a time stamp.
@@ -71,6 +92,10 @@ install(FILES ${_tovrel_docs}/${TOVREL_COMPONENT_ID}.metainfo.xml
 install(FILES ${_tovrel_docs}/tovrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_tovrel_docs}/copyright ${_tovrel_docs}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(NOT TOVREL_SYSTEM_CURL)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tovrel)
+endif()
 unset(_tovrel_docs)
 unset(_tovrel_license)
 unset(_tovrel_start)
@@ -131,8 +156,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestanor <tovrel@kestanor.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TOVREL_MAKER_URL}")
-# Tk, libcurl, FriBidi and the C++ runtime come from dpkg-shlibdeps; the fonts
-# give the Persian text, the emoji and the Arial substitute.
+# Tk, OpenSSL (which the static libcurl uses), FriBidi and the C++ runtime
+# come from dpkg-shlibdeps; the fonts give the Persian text, the emoji and the
+# Arial substitute.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji, fonts-farsiweb, fonts-liberation2")
 # xdg-open starts the browser for the maker's page.

@@ -67,7 +67,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', want $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 depends=$(field Depends)
-for package in libtk8.6 libcurl4 libfribidi0 \
+for package in libtk8.6 libssl3 libfribidi0 \
   fonts-noto-color-emoji fonts-farsiweb fonts-liberation2; do
   # Match whole package names in the comma-separated list.
   printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$package" ||
