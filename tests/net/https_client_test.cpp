@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -308,19 +309,28 @@ TEST_F(HttpsClientTest, DeadlineBoundsTheWholeRequest) {
 // libcurl would write the TLS secrets of each connection to the file this
 // variable names; the client switches it off.
 TEST_F(HttpsClientTest, WritesNoTlsSecretsWhereTheEnvironmentSays) {
-  const std::string key_log = ::testing::TempDir() + "tovrel-keylog-" + std::to_string(::getpid());
+  // libcurl reads the variable once, at its start, so the GET runs in a
+  // process of its own. A plain fork() of this process, whose test server
+  // runs threads, can leave the child stuck on a lock one of them held (it
+  // did under the sanitizers); the threadsafe style starts this program
+  // afresh instead, which runs the test up to the statement again. The file's
+  // name goes to that run through the environment.
+  constexpr const char* name_variable = "TOVREL_TEST_KEY_LOG";
+  const char* inherited = std::getenv(name_variable);
+  const std::string key_log =
+      inherited != nullptr ? inherited
+                           : ::testing::TempDir() + "tovrel-keylog-" + std::to_string(::getpid());
+  ::setenv(name_variable, key_log.c_str(), 1);
   server.set_reply("feed.localhost", {.body = "{}"});
   options.timeout = milliseconds(5000);  // a fresh process under a sanitizer starts slowly
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // A process of its own: libcurl reads the variable once, at its start.
-    ::setenv("SSLKEYLOGFILE", key_log.c_str(), 1);
-    _exit(https_get(server.url("feed.localhost"), options).ok() ? 0 : 3);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("SSLKEYLOGFILE", key_log.c_str(), 1);
+        _exit(https_get(server.url("feed.localhost"), options).ok() ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::unsetenv(name_variable);
   std::error_code error;
   EXPECT_FALSE(std::filesystem::exists(key_log, error));
   std::filesystem::remove(key_log, error);
