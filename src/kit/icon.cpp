@@ -1,7 +1,7 @@
-// The window icon from an ICO file. X11 has no ICO reader, so each image
-// of the file becomes a photo (PNG entries decoded by libpng where it is
-// linked, by Tk otherwise; 32-bit BMP entries decoded here) and all of them
-// go to "wm iconphoto".
+// The window icon from an ICO file. X11 has no ICO reader: the images of
+// the file (PNG entries decoded by libpng where it is linked, by Tk
+// otherwise; 32-bit BMP entries decoded here) go to the window manager as
+// _NET_WM_ICON, or to "wm iconphoto" on Windows and without libpng.
 #if TOVREL_HAS_LIBPNG
 #include <png.h>
 #endif
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "kit/kit_internal.h"
@@ -41,45 +42,54 @@ bool is_png(const Bytes& image) {
          std::equal(std::begin(signature), std::end(signature), image.begin());
 }
 
-std::string rgba_photo(Tcl_Interp* interp, const Bytes& rgba, std::int32_t width,
-                       std::int32_t height) {
-  const std::string name =
-      tcl_call(interp, {"image", "create", "photo", "-width", width, "-height", height});
-  if (!detail::put_rgba(interp, name.c_str(), rgba.data(), width, height)) {
-    tcl_call(interp, {"image", "delete", name});
-    return {};
+// One image of an icon file, as RGBA rows top down.
+struct IconImage {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  Bytes rgba;
+};
+
+// Returns the images of an ICO file as stored (PNG or BMP), in file order;
+// none when it is not an icon file.
+std::vector<Bytes> read_ico_entries(const std::filesystem::path& ico_file) {
+  std::ifstream file(ico_file, std::ios::binary);
+  if (!file) return {};
+  const Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // ICONDIR: reserved 0, type 1 (icon), count; then 16-byte entries.
+  if (data.size() < 6 || read_u16(data, 0) != 0 || read_u16(data, 2) != 1) return {};
+  const std::uint32_t count = read_u16(data, 4);
+  std::vector<Bytes> entries;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
+    if (entry + 16 > data.size()) break;
+    const std::uint32_t size = read_u32(data, entry + 8);
+    const std::uint32_t offset = read_u32(data, entry + 12);
+    if (offset > data.size() || size > data.size() - offset || size == 0) continue;
+    entries.emplace_back(data.begin() + offset, data.begin() + offset + size);
   }
-  return name;
+  return entries;
 }
 
-std::string png_photo(Tcl_Interp* interp, const Bytes& image) {
 #if TOVREL_HAS_LIBPNG
-  // libpng decodes the seven sizes about three times as fast as Tk's
-  // reader; the pixels reach the photo the same.
+// libpng decodes the seven sizes about three times as fast as Tk's reader.
+std::optional<IconImage> decode_png(const Bytes& image) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_memory(&png, image.data(), image.size()) != 0) {
-    png.format = PNG_FORMAT_RGBA;
-    if (png.width > 0 && png.width <= 1024 && png.height > 0 && png.height <= 1024) {
-      Bytes rgba(PNG_IMAGE_SIZE(png));
-      if (png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr) != 0) {
-        return rgba_photo(interp, rgba, static_cast<std::int32_t>(png.width),
-                          static_cast<std::int32_t>(png.height));
-      }
-    }
-    png_image_free(&png);
+  if (png_image_begin_read_from_memory(&png, image.data(), image.size()) == 0) return {};
+  png.format = PNG_FORMAT_RGBA;
+  if (png.width > 0 && png.width <= 1024 && png.height > 0 && png.height <= 1024) {
+    IconImage decoded{static_cast<std::int32_t>(png.width), static_cast<std::int32_t>(png.height),
+                      Bytes(PNG_IMAGE_SIZE(png))};
+    if (png_image_finish_read(&png, nullptr, decoded.rgba.data(), 0, nullptr) != 0) return decoded;
   }
+  png_image_free(&png);
   return {};
-#else
-  const TclWord data =
-      TclWord::from_object(Tcl_NewByteArrayObj(image.data(), static_cast<int>(image.size())));
-  return tcl_call(interp, {"image", "create", "photo", "-format", "png", "-data", data});
-#endif
 }
+#endif
 
 // Decodes a 32-bit BGRA device-independent bitmap (rows bottom up, height
-// doubled for the AND mask); returns "" for any other kind.
-std::string bmp_photo(Tcl_Interp* interp, const Bytes& image) {
+// doubled for the AND mask); none for any other kind.
+std::optional<IconImage> decode_bmp(const Bytes& image) {
   if (image.size() < 40 || read_u32(image, 0) < 40) return {};
   const std::uint32_t header_size = read_u32(image, 0);
   const std::int32_t width = read_i32(image, 4);
@@ -94,7 +104,8 @@ std::string bmp_photo(Tcl_Interp* interp, const Bytes& image) {
   if (height <= 0 || image.size() < offset + row_bytes * static_cast<std::size_t>(height)) {
     return {};
   }
-  Bytes rgba(row_bytes * static_cast<std::size_t>(height));
+  IconImage decoded{width, height, Bytes(row_bytes * static_cast<std::size_t>(height))};
+  Bytes& rgba = decoded.rgba;
   bool has_alpha = false;
   for (std::int32_t y = 0; y < height; ++y) {
     const auto* source = &image[offset + row_bytes * static_cast<std::size_t>(height - 1 - y)];
@@ -112,30 +123,47 @@ std::string bmp_photo(Tcl_Interp* interp, const Bytes& image) {
   if (!has_alpha) {
     for (std::size_t at = 3; at < rgba.size(); at += 4) rgba[at] = 255;
   }
-  return rgba_photo(interp, rgba, width, height);
+  return decoded;
 }
 
-}  // namespace
+#if defined(_WIN32) || !TOVREL_HAS_LIBPNG
 
-bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexcept {
+std::string rgba_photo(Tcl_Interp* interp, const IconImage& image) {
+  const std::string name = tcl_call(
+      interp, {"image", "create", "photo", "-width", image.width, "-height", image.height});
+  if (!detail::put_rgba(interp, name.c_str(), image.rgba.data(), image.width, image.height)) {
+    tcl_call(interp, {"image", "delete", name});
+    return {};
+  }
+  return name;
+}
+
+std::string png_photo(Tcl_Interp* interp, const Bytes& image) {
+#if TOVREL_HAS_LIBPNG
+  const auto decoded = decode_png(image);
+  return decoded ? rgba_photo(interp, *decoded) : std::string();
+#else
+  const TclWord data =
+      TclWord::from_object(Tcl_NewByteArrayObj(image.data(), static_cast<int>(image.size())));
+  return tcl_call(interp, {"image", "create", "photo", "-format", "png", "-data", data});
+#endif
+}
+
+// Each image becomes a photo, and all of them go to "wm iconphoto", which
+// Tk turns into the platform's icon.
+bool set_icon_through_photos(Tcl_Interp* interp, const std::vector<Bytes>& entries,
+                             const std::filesystem::path& ico_file) {
   std::vector<std::string> photos;
   bool done = false;
   try {
-    std::ifstream file(ico_file, std::ios::binary);
-    if (!file) return false;
-    const Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // ICONDIR: reserved 0, type 1 (icon), count; then 16-byte entries.
-    if (data.size() < 6 || read_u16(data, 0) != 0 || read_u16(data, 2) != 1) return false;
-    const std::uint32_t count = read_u16(data, 4);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
-      if (entry + 16 > data.size()) break;
-      const std::uint32_t size = read_u32(data, entry + 8);
-      const std::uint32_t offset = read_u32(data, entry + 12);
-      if (offset > data.size() || size > data.size() - offset || size == 0) continue;
-      const Bytes image(data.begin() + offset, data.begin() + offset + size);
+    for (const Bytes& image : entries) {
       try {
-        std::string photo = is_png(image) ? png_photo(interp_, image) : bmp_photo(interp_, image);
+        std::string photo;
+        if (is_png(image)) {
+          photo = png_photo(interp, image);
+        } else if (const auto decoded = decode_bmp(image)) {
+          photo = rgba_photo(interp, *decoded);
+        }
         if (!photo.empty()) photos.push_back(std::move(photo));
       } catch (const TclError&) {
         // A damaged image; the others may still serve.
@@ -144,7 +172,7 @@ bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexce
     if (!photos.empty()) {
       std::vector<TclWord> words = {"wm", "iconphoto", ".", "-default"};
       for (const auto& photo : photos) words.emplace_back(photo);
-      tcl_call(interp_, words);
+      tcl_call(interp, words);
       done = true;
 #ifdef _WIN32
       // Windows reads its own format too, and picks the size each place (title
@@ -154,8 +182,10 @@ bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexce
       // window's own icon, so it is set as well.
       const auto bytes = ico_file.generic_u8string();
       const std::string name(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      tcl_call(interp_, {"wm", "iconbitmap", ".", "-default", name});
-      tcl_call(interp_, {"wm", "iconbitmap", ".", name});
+      tcl_call(interp, {"wm", "iconbitmap", ".", "-default", name});
+      tcl_call(interp, {"wm", "iconbitmap", ".", name});
+#else
+    static_cast<void>(ico_file);
 #endif
     }
   } catch (...) {
@@ -164,11 +194,73 @@ bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexce
   // "wm iconphoto" copies the pixels; the photos are not needed afterwards.
   for (const auto& photo : photos) {
     try {
-      tcl_call(interp_, {"image", "delete", photo});
+      tcl_call(interp, {"image", "delete", photo});
     } catch (...) {
     }
   }
   return done;
+}
+
+#else
+
+// The images as _NET_WM_ICON holds them: for each, its width and height,
+// then one ARGB value a pixel; X11 takes 32-bit items in longs.
+std::vector<unsigned long> net_wm_icon(const std::vector<IconImage>& images) {
+  std::vector<unsigned long> cardinals;
+  for (const IconImage& image : images) {
+    cardinals.push_back(static_cast<unsigned long>(image.width));
+    cardinals.push_back(static_cast<unsigned long>(image.height));
+    for (std::size_t at = 0; at + 3 < image.rgba.size(); at += 4) {
+      const auto channel = [&](std::size_t offset) {
+        return static_cast<unsigned long>(image.rgba[at + offset]);
+      };
+      cardinals.push_back(channel(3) << 24 | channel(0) << 16 | channel(1) << 8 | channel(2));
+    }
+  }
+  return cardinals;
+}
+
+#endif
+
+}  // namespace
+
+bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexcept {
+  try {
+#if defined(_WIN32) || !TOVREL_HAS_LIBPNG
+    const std::vector<Bytes> entries = read_ico_entries(ico_file);
+    return !entries.empty() && set_icon_through_photos(interp_, entries, ico_file);
+#else
+    if (!set_icon_of(".", ico_file)) return false;
+    icon_file_ = ico_file;
+    return true;
+#endif
+  } catch (...) {
+    return false;
+  }
+}
+
+bool RootWindow::set_icon_of(const std::string& path, const std::filesystem::path& ico_file) {
+#if defined(_WIN32) || !TOVREL_HAS_LIBPNG
+  // Tk hands the default icon to every new toplevel itself.
+  static_cast<void>(path);
+  static_cast<void>(ico_file);
+  return false;
+#else
+  // Tk's "wm iconphoto" keeps its own copy of the icon for the window's
+  // life, in longs: about 0.7 MiB for the program's seven sizes, which the
+  // X server holds anyway. The property is set directly instead, from a
+  // copy that lives only as long as this call.
+  std::vector<IconImage> images;
+  for (const Bytes& image : read_ico_entries(ico_file)) {
+    auto decoded = is_png(image) ? decode_png(image) : decode_bmp(image);
+    if (decoded) images.push_back(std::move(*decoded));
+  }
+  if (images.empty()) return false;
+  // The window manager reads the icon from Tk's wrapper window, which Tk
+  // makes when the toplevel is first mapped or its window type is asked for.
+  tcl_call(interp_, {"wm", "attributes", path, "-type"});
+  return detail::set_net_wm_icon(interp_, path, net_wm_icon(images));
+#endif
 }
 
 }  // namespace tovrel::kit

@@ -182,6 +182,15 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
   if (tcl_call(interp_, {"tk", "windowingsystem"}) == "x11") {
     tcl_call(interp_, {"wm", "attributes", box_path, "-type", "dialog"});
   }
+  // The program's icon, where the kit sets it itself (Tk gives its own to
+  // every toplevel).
+  if (!icon_file_.empty()) {
+    try {
+      set_icon_of(box_path, icon_file_);
+    } catch (const TclError&) {
+      // The box keeps the default icon.
+    }
+  }
   if (tcl_call(interp_, {"winfo", "viewable", "."}) == "1") {
     tcl_call(interp_, {"wm", "transient", box_path, "."});
   }

@@ -129,7 +129,12 @@ class RootWindow : public Widget {
   bool is_closing() const { return closing_; }
 
  private:
+  // Gives the toplevel `path` the icon of `ico_file` where the kit sets the
+  // window manager's icon itself (X11); false where Tk does, or on failure.
+  bool set_icon_of(const std::string& path, const std::filesystem::path& ico_file);
+
   Identity identity_;
+  std::filesystem::path icon_file_;  // the window's icon, for the message box's too
   mutable std::map<std::string, std::string, std::less<>> resolved_families_;
   Tcl_Interp* interp_ = nullptr;
   bool closing_ = false;

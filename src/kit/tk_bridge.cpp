@@ -78,6 +78,37 @@ bool has_input_method(void*) { return false; }
 
 #endif
 
+#ifndef _WIN32
+bool set_net_wm_icon(Tcl_Interp* interp, const std::string& path,
+                     const std::vector<unsigned long>& cardinals) {
+  const Tk_Window main_window = Tk_MainWindow(interp);
+  if (main_window == nullptr || cardinals.empty()) return false;
+  const Tk_Window window = Tk_NameToWindow(interp, path.c_str(), main_window);
+  if (window == nullptr || !Tk_IsTopLevel(window)) return false;
+  Tk_MakeWindowExist(window);
+  // Tk puts each toplevel inside a wrapper window, its X parent, and hands
+  // the window manager that one.
+  Display* display = Tk_Display(window);
+  Window root = 0;
+  Window wrapper = 0;
+  Window* children = nullptr;
+  unsigned int child_count = 0;
+  if (XQueryTree(display, Tk_WindowId(window), &root, &wrapper, &children, &child_count) == 0) {
+    return false;
+  }
+  if (children != nullptr) XFree(children);
+  if (wrapper == None || wrapper == root) return false;
+  XChangeProperty(display, wrapper, Tk_InternAtom(window, "_NET_WM_ICON"), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(cardinals.data()),
+                  static_cast<int>(cardinals.size()));
+  return true;
+}
+#else
+bool set_net_wm_icon(Tcl_Interp*, const std::string&, const std::vector<unsigned long>&) {
+  return false;
+}
+#endif
+
 void sync_display(Tcl_Interp* interp) {
   const Tk_Window main_window = Tk_MainWindow(interp);
   if (main_window != nullptr) XSync(Tk_Display(main_window), False);

@@ -26,6 +26,11 @@ void open_deferred_input_method(Tcl_Interp* interp);
 bool has_deferred_input_method(void* display);
 // Whether Tk has opened an input method on this Display* since init_tk().
 bool has_input_method(void* display);
+// Sets _NET_WM_ICON (`cardinals`: width, height and ARGB pixels of each
+// image) on the wrapper window of the toplevel `path`, which must exist;
+// false when there is none yet.
+bool set_net_wm_icon(Tcl_Interp* interp, const std::string& path,
+                     const std::vector<unsigned long>& cardinals);
 // Returns whether the interpreter's main window "." still exists.
 bool has_main_window(Tcl_Interp* interp);
 // Has the X server handle every request sent so far and fetches every event

@@ -351,15 +351,31 @@ TEST_F(IconTest, PngEntriesReachTheWindowManagerAsTkReadsThem) {
   }
   call({"update"});
   const unsigned long window = std::stoul(call({"winfo", "id", "."}), nullptr, 16);
-  tcl_call(root.interp(), iconphoto);
-  call({"update"});
-  const auto by_tk = tovrel::testing::top_level_property(window, "_NET_WM_ICON");
-  ASSERT_TRUE(by_tk.has_value());
   ASSERT_TRUE(root.set_icon_from_ico(ico_file));
   call({"update"});
   const auto ours = tovrel::testing::top_level_property(window, "_NET_WM_ICON");
   ASSERT_TRUE(ours.has_value());
   EXPECT_GT(ours->bytes.size(), 256U * 256U * sizeof(long));
+
+  // The error box, a toplevel of its own, shows the same icon. (Before Tk
+  // is given one below: Tk would hand its own to every new toplevel.)
+  std::optional<tovrel::testing::PropertyValue> on_box;
+  const std::string look = unique_command_name(root.interp(), "look_at_box");
+  create_command(root.interp(), look, [&](const std::vector<std::string>&) {
+    root.update();
+    on_box = tovrel::testing::top_level_property(
+        std::stoul(call({"winfo", "id", ".message_box"}), nullptr, 16), "_NET_WM_ICON");
+    call({"set", "::tovrel_message_box_closed", "1"});
+  });
+  call({"after", 300, look});
+  root.show_error("خطا", "پیام");
+  ASSERT_TRUE(on_box.has_value());
+  EXPECT_TRUE(on_box->bytes == ours->bytes);
+
+  tcl_call(root.interp(), iconphoto);
+  call({"update"});
+  const auto by_tk = tovrel::testing::top_level_property(window, "_NET_WM_ICON");
+  ASSERT_TRUE(by_tk.has_value());
   EXPECT_TRUE(ours->bytes == by_tk->bytes);
 }
 
