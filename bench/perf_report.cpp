@@ -1,6 +1,7 @@
 // Writes docs/performance.md from the outputs of one scripts/perf run: the
-// hyperfine exports of the whole processes (hyperfine.json, load.json), the
-// peak RSS figures of /usr/bin/time (rss_floor, rss_program, rss_load), the
+// floor's and the program's paired runs, time and peak RSS of each
+// (bench/paired_runs, paired.json), loading alone as a hyperfine export
+// (load.json) and peak RSS figures of /usr/bin/time (rss_load), the
 // in-process timings of bench/window_timings (window), the start-up profile
 // of bench/start_profile (profile) and the Google Benchmark export of
 // bench/core_benchmarks (micro.json), and the HTTPS stacks' do-nothing
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -46,12 +49,19 @@ struct Settings {
   std::string profile_runs;
 };
 
-// One command of a hyperfine export, in seconds.
+// One command's times, in seconds: of a hyperfine export or the paired runs.
 struct WholeProcess {
   std::string command;
   double mean = 0;
   double stddev = 0;
   double median = 0;
+};
+
+// One command of bench/paired_runs' export: one figure per round, in round
+// order, so that the two commands' figures of a round share an index.
+struct PairedRuns {
+  std::vector<double> seconds;
+  std::vector<double> kib;
 };
 
 struct ProfilePart {
@@ -144,18 +154,31 @@ std::vector<WholeProcess> read_hyperfine(const std::string& path) {
   return results;
 }
 
-const WholeProcess& find_command(const std::vector<WholeProcess>& results,
-                                 const std::string& command) {
-  const auto found = std::find_if(results.begin(), results.end(),
-                                  [&](const WholeProcess& r) { return r.command == command; });
-  if (found == results.end()) throw std::runtime_error("no hyperfine result for " + command);
-  return *found;
+// The mean of the middle two when there is an even number of values.
+double median(std::vector<double> values) {
+  if (values.empty()) throw std::runtime_error("median of no values");
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  if (values.size() % 2 == 1) return values[middle];
+  return (values[middle - 1] + values[middle]) / 2;
 }
 
-// Returns the median of the peak RSS figures (KiB), one a line; the mean of
-// the middle two when there is an even number of them.
+double mean(const std::vector<double>& values) {
+  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+// The sample's standard deviation, as hyperfine gives it; 0 for one value.
+double stddev(const std::vector<double>& values) {
+  if (values.size() < 2) return 0;
+  const double average = mean(values);
+  double squares = 0;
+  for (const double value : values) squares += (value - average) * (value - average);
+  return std::sqrt(squares / static_cast<double>(values.size() - 1));
+}
+
+// Returns the median of the peak RSS figures (KiB), one a line.
 double median_kib(const std::string& path) {
-  std::vector<long> values;
+  std::vector<double> values;
   for (const auto& line : read_words(read_file(path))) {
     for (const std::string& word : line) {
       long value = 0;
@@ -163,14 +186,28 @@ double median_kib(const std::string& path) {
       if (error != std::errc() || end != word.data() + word.size()) {
         throw std::runtime_error(path + ": not a number: " + word);
       }
-      values.push_back(value);
+      values.push_back(static_cast<double>(value));
     }
   }
   if (values.empty()) throw std::runtime_error(path + " holds no figures");
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  if (values.size() % 2 == 1) return static_cast<double>(values[middle]);
-  return static_cast<double>(values[middle - 1] + values[middle]) / 2;
+  return median(std::move(values));
+}
+
+PairedRuns find_paired(const nlohmann::json& document, const std::string& name) {
+  for (const nlohmann::json& command : document.at("commands")) {
+    if (command.at("name") != name) continue;
+    PairedRuns runs{command.at("seconds").get<std::vector<double>>(),
+                    command.at("peak_rss_kib").get<std::vector<double>>()};
+    if (runs.seconds.empty() || runs.seconds.size() != runs.kib.size()) {
+      throw std::runtime_error("paired.json: " + name + " has no runs, or not one RSS per run");
+    }
+    return runs;
+  }
+  throw std::runtime_error("paired.json: no runs of " + name);
+}
+
+WholeProcess summary(const std::string& command, const std::vector<double>& seconds) {
+  return {command, mean(seconds), stddev(seconds), median(seconds)};
 }
 
 std::vector<MicroBenchmark> read_micro(const std::string& path) {
@@ -261,15 +298,20 @@ const char* verdict(bool is_met) { return is_met ? "yes" : "**no**"; }
 std::string report(const Settings& settings) {
   const auto in_work = [&](const char* name) { return settings.work + "/" + name; };
 
-  const std::vector<WholeProcess> whole = read_hyperfine(in_work("hyperfine.json"));
-  const WholeProcess& floor = find_command(whole, "floor_window");
-  const WholeProcess& program = find_command(whole, "start_to_result");
+  const nlohmann::json paired = read_json(in_work("paired.json"));
+  const PairedRuns floor_runs = find_paired(paired, "floor_window");
+  const PairedRuns program_runs = find_paired(paired, "start_to_result");
+  if (floor_runs.seconds.size() != program_runs.seconds.size()) {
+    throw std::runtime_error("paired.json: the two commands have different numbers of rounds");
+  }
+  const WholeProcess floor = summary("floor_window", floor_runs.seconds);
+  const WholeProcess program = summary("start_to_result", program_runs.seconds);
   const double load_ms = read_hyperfine(in_work("load.json")).front().mean * 1000;
   const double floor_ms = floor.mean * 1000;
   const double program_ms = program.mean * 1000;
 
-  const double floor_kib = median_kib(in_work("rss_floor"));
-  const double program_kib = median_kib(in_work("rss_program"));
+  const double floor_kib = median(floor_runs.kib);
+  const double program_kib = median(program_runs.kib);
   const double load_kib = median_kib(in_work("rss_load"));
   const auto mib = [](double kib) { return kib / 1024; };
 
@@ -309,9 +351,16 @@ std::string report(const Settings& settings) {
     }
   }
 
+  // The two runs of a round share the machine's load of the moment, so the
+  // median of the rounds' own ratios is the figure load moves least; the
+  // means' and the medians' ratios are shown too, and the target counts as
+  // met only when all three are.
+  std::vector<double> round_ratios;
+  for (std::size_t i = 0; i < floor_runs.seconds.size(); ++i) {
+    round_ratios.push_back(program_runs.seconds[i] / floor_runs.seconds[i]);
+  }
+  const double round_ratio = median(round_ratios);
   const double time_ratio = program_ms / floor_ms;
-  // On a loaded machine a few slow runs move a mean; the medians' ratio is
-  // shown too, and the target counts as met only when both are.
   const double median_ratio = program.median / floor.median;
   const double rss_ratio = program_kib / floor_kib;
   const double redraw = window_ms("redraw_ms");
@@ -335,9 +384,21 @@ std::string report(const Settings& settings) {
   w(format("- System: %s %s; %s", system.sysname, system.release,
            first_output_line("hyperfine --version 2>/dev/null").c_str()));
   w("- Command: `" + settings.command + "` (Release build in `build/perf`)");
-  w("- Whole processes: `hyperfine -N --warmup " + settings.warmup + " --runs " + settings.runs +
-    "` with both commands in one invocation; peak RSS: median of " + settings.rss_runs +
-    " runs of `/usr/bin/time -f %M`; a private `Xvfb -noreset` (1920x1080x24); the feed and "
+  const auto count = [&](const char* key, const char* one, const char* many) {
+    const int n = paired.at(key).get<int>();
+    return std::to_string(n) + (n == 1 ? one : many);
+  };
+  w("- Whole processes: the floor and the program in pairs (`bench/paired_runs`): " +
+    count("warmup", " warm-up run", " warm-up runs") + " of each, then " +
+    count("rounds", " round", " rounds") +
+    " of one run of each, which of the two goes first alternating from round to round, "
+    "so that a change of the machine's load falls on both; time from fork to `wait4`, peak RSS "
+    "its `ru_maxrss` (the figure of `/usr/bin/time -f %M`), of the same runs. The time ratio is "
+    "the median of the rounds' own ratios (program over floor), followed by the ratios of the "
+    "means and of the medians; peak RSS is the median. Loading alone and the HTTPS stacks: "
+    "`hyperfine -N --warmup " +
+    settings.warmup + " --runs " + settings.runs + "`, peak RSS: median of " + settings.rss_runs +
+    " runs of `/usr/bin/time -f %M`. A private `Xvfb -noreset` (1920x1080x24); the feed and "
     "status server (`bench/feed_server`) runs in a process of its own.");
   w("");
   w("## Figures");
@@ -348,11 +409,11 @@ std::string report(const Settings& settings) {
       "| Floor: bare embedded-Tk 500x770 window, mapped (`bench/floor_window`) | reference | "
       "%.1f ms ± %.1f (median %.1f) | 1.00 | |",
       floor_ms, floor.stddev * 1000, floor.median * 1000));
-  w(
-      format("| Start to first result (`bench/start_to_result`) | <= 2.0x floor | "
-             "%.1f ms ± %.1f (median %.1f) | %.2fx (medians %.2fx) | %s |",
-             program_ms, program.stddev * 1000, program.median * 1000, time_ratio, median_ratio,
-             verdict(time_ratio <= 2.0 && median_ratio <= 2.0)));
+  w(format(
+      "| Start to first result (`bench/start_to_result`) | <= 2.0x floor | "
+      "%.1f ms ± %.1f (median %.1f) | %.2fx (means %.2fx, medians %.2fx) | %s |",
+      program_ms, program.stddev * 1000, program.median * 1000, round_ratio, time_ratio,
+      median_ratio, verdict(round_ratio <= 2.0 && time_ratio <= 2.0 && median_ratio <= 2.0)));
   w(format("| Peak RSS, floor | reference | %.1f MiB | 1.00 | |", mib(floor_kib)));
   w(format("| Peak RSS at the first result | <= 2.0x floor | %.1f MiB | %.2fx | %s |",
            mib(program_kib), rss_ratio, verdict(rss_ratio <= 2.0)));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the whole-process tools: starts a private Xvfb and the local
 # feed server, then runs the floor, the start-to-first-result harness and
-# one profiled start once each. Asserts no timing.
+# one profiled start once each, and one round of the two in pairs
+# (paired_runs), which must refuse a failed run. Asserts no timing.
 # Usage: start_smoke.sh BENCH_DIRECTORY
 set -euo pipefail
 bench=$1
@@ -29,3 +30,22 @@ read -r port ca_file <"$work/server"
 "$bench/floor_window"
 "$bench/start_to_result" "$port" "$ca_file"
 "$bench/start_profile" "$port" "$ca_file" | grep -q '^in_process_total '
+
+"$bench/paired_runs" --warmup 0 --rounds 1 --output "$work/paired.json" \
+  -- "$bench/floor_window" -- "$bench/start_to_result" "$port" "$ca_file"
+grep -q '"start_to_result"' "$work/paired.json"
+grep -q '"peak_rss_kib"' "$work/paired.json"
+
+# A run that fails, by its exit status or by a signal, fails the runner with
+# the command named and no figures written.
+must_fail() {
+  if "$bench/paired_runs" --warmup 0 --rounds 1 --output "$work/failed.json" \
+    -- "$bench/floor_window" -- "$@" 2>"$work/stderr"; then
+    echo "paired_runs passed a failed run of $*" >&2
+    exit 1
+  fi
+  grep -q "^paired_runs: $1 " "$work/stderr"
+  [ ! -e "$work/failed.json" ]
+}
+must_fail false
+must_fail sh -c 'kill -SEGV $$'
