@@ -52,9 +52,13 @@ struct IconImage {
 // Returns the images of an ICO file as stored (PNG or BMP), in file order;
 // none when it is not an icon file.
 std::vector<Bytes> read_ico_entries(const std::filesystem::path& ico_file) {
-  std::ifstream file(ico_file, std::ios::binary);
+  std::ifstream file(ico_file, std::ios::binary | std::ios::ate);
   if (!file) return {};
-  const Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::streamoff length = file.tellg();
+  if (length <= 0 || length > 16 * 1024 * 1024) return {};
+  Bytes data(static_cast<std::size_t>(length));
+  file.seekg(0);
+  if (!file.read(reinterpret_cast<char*>(data.data()), length)) return {};
   // ICONDIR: reserved 0, type 1 (icon), count; then 16-byte entries.
   if (data.size() < 6 || read_u16(data, 0) != 0 || read_u16(data, 2) != 1) return {};
   const std::uint32_t count = read_u16(data, 4);
@@ -185,7 +189,7 @@ bool set_icon_through_photos(Tcl_Interp* interp, const std::vector<Bytes>& entri
       tcl_call(interp, {"wm", "iconbitmap", ".", "-default", name});
       tcl_call(interp, {"wm", "iconbitmap", ".", name});
 #else
-    static_cast<void>(ico_file);
+      static_cast<void>(ico_file);
 #endif
     }
   } catch (...) {
@@ -206,15 +210,18 @@ bool set_icon_through_photos(Tcl_Interp* interp, const std::vector<Bytes>& entri
 // The images as _NET_WM_ICON holds them: for each, its width and height,
 // then one ARGB value a pixel; X11 takes 32-bit items in longs.
 std::vector<unsigned long> net_wm_icon(const std::vector<IconImage>& images) {
-  std::vector<unsigned long> cardinals;
+  std::size_t count = 0;
+  for (const IconImage& image : images) count += 2 + image.rgba.size() / 4;
+  std::vector<unsigned long> cardinals(count);
+  std::size_t at = 0;
   for (const IconImage& image : images) {
-    cardinals.push_back(static_cast<unsigned long>(image.width));
-    cardinals.push_back(static_cast<unsigned long>(image.height));
-    for (std::size_t at = 0; at + 3 < image.rgba.size(); at += 4) {
-      const auto channel = [&](std::size_t offset) {
-        return static_cast<unsigned long>(image.rgba[at + offset]);
-      };
-      cardinals.push_back(channel(3) << 24 | channel(0) << 16 | channel(1) << 8 | channel(2));
+    cardinals[at++] = static_cast<unsigned long>(image.width);
+    cardinals[at++] = static_cast<unsigned long>(image.height);
+    const unsigned char* pixel = image.rgba.data();
+    for (std::size_t i = 0; i < image.rgba.size() / 4; ++i, pixel += 4) {
+      cardinals[at++] = static_cast<unsigned long>(pixel[3]) << 24 |
+                        static_cast<unsigned long>(pixel[0]) << 16 |
+                        static_cast<unsigned long>(pixel[1]) << 8 | pixel[2];
     }
   }
   return cardinals;

@@ -1,6 +1,8 @@
 #include "kit/root_window.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/rtl_text.h"
 #include "kit/kit_internal.h"
@@ -12,6 +14,39 @@ namespace tovrel::kit {
 namespace {
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Tk's start asks for the msgcat module. Tcl looks for a module in some two
+// dozen directories and registers every module it finds on the way, about
+// 3.5 ms; its own copy lies beside Tcl's library (Debian's layout, and that
+// of a standard install). Registered here, it is found without a search.
+void register_msgcat_module(Tcl_Interp* interp) {
+  const char* library = Tcl_GetVar(interp, "tcl_library", TCL_GLOBAL_ONLY);
+  if (library == nullptr) return;
+  const std::string library_utf8(library);
+  const std::filesystem::path tcl_library(std::u8string(library_utf8.begin(), library_utf8.end()));
+  constexpr std::string_view prefix = "msgcat-";
+  constexpr std::string_view suffix = ".tm";
+  for (const auto& directory : {tcl_library / "tcl8", tcl_library.parent_path() / "tcl8" / "8.5"}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+      const auto name_utf8 = entry.path().filename().u8string();
+      const std::string name(name_utf8.begin(), name_utf8.end());
+      if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+      const std::string version =
+          name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+      const auto path_utf8 = entry.path().generic_u8string();
+      const std::string path(path_utf8.begin(), path_utf8.end());
+      // The module provides itself, as Tcl's modules do.
+      const TclWord source(std::vector<std::string>{"source", "-encoding", "utf-8", path});
+      try {
+        tcl_call(interp, {"package", "ifneeded", "msgcat", version, source});
+      } catch (const TclError&) {
+        // Not a version Tcl reads: its own search stays.
+      }
+    }
+    if (!error) return;
+  }
+}
 
 }  // namespace
 
@@ -36,6 +71,7 @@ RootWindow::RootWindow(Identity identity)
   set_global_var(interp_, "argv0", identity_.app_name);
   set_global_var(interp_, "argv", "");
   set_global_var(interp_, "argc", "0");
+  register_msgcat_module(interp_);
   if (detail::init_tk(interp_) != TCL_OK) give_up("no display: ");
   held_ = std::make_unique<detail::HeldResources>(interp_);
   // The colors held from the start, the theme's (both appearances) and the

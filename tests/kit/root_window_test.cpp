@@ -156,6 +156,14 @@ TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
   }
 }
 
+// Tk's start loads msgcat straight from Tcl's own copy: a module search
+// would also have registered the other modules lying beside it.
+TEST_F(RootWindowTest, TkFindsMsgcatWithoutAModuleSearch) {
+  EXPECT_FALSE(call({"package", "present", "msgcat"}).empty());
+  EXPECT_EQ(call({"info", "commands", "::msgcat::mc"}), "::msgcat::mc");
+  EXPECT_EQ(call({"package", "versions", "http"}), "");
+}
+
 // Input contexts cost two round trips per window at its first event; Tk's
 // input methods are off until the event loop runs, and on from then.
 TEST_F(RootWindowTest, InputMethodsWaitForTheEventLoop) {
