@@ -45,7 +45,10 @@ TEST_F(AppTest, OpensTitledSizedAndPlacedOnAFullHdScreen) {
 #endif
   EXPECT_EQ(call({"wm", "minsize", "."}), "500 700");
   EXPECT_EQ(app->geometry(), "500x770+710+110");
-  EXPECT_EQ(call({"tk", "appname"}), "tovrel");
+  // Tk adds " #2" and so on while another program of that name runs on the
+  // same display, as other tests may.
+  EXPECT_EQ(call({"tk", "appname"}).rfind("tovrel", 0), 0U);
+  EXPECT_EQ(call({"winfo", "class", "."}), "Tovrel");
 }
 
 TEST_F(AppTest, StartsDarkWithEmptyFieldsWhenTheNetworkIsDown) {
