@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,9 +105,7 @@ class TovrelApp : public kit::RootWindow {
 
  private:
   // The window's application name, default font and font fallbacks.
-  static kit::Identity window_identity(const AppSettings& settings);
-  // Where the window icon's file is looked for.
-  static std::filesystem::path icon_path(const AppSettings& settings);
+  static kit::Identity window_identity();
   void set_icon();
   // The form, section by section.
   void create_header();
