@@ -80,8 +80,15 @@ std::string initial_geometry(int screen_width, int screen_height) {
          std::to_string(y);
 }
 
-kit::Identity TovrelApp::window_identity() {
+kit::Identity TovrelApp::window_identity(const AppSettings& settings) {
   kit::Identity identity;
+  try {
+    const std::filesystem::path icon = icon_path(settings);
+    std::error_code error;
+    if (std::filesystem::exists(icon, error)) identity.icon_file = icon;
+  } catch (...) {
+    // set_icon() meets the same failure, and ignores it.
+  }
   identity.app_name = "tovrel";
   identity.default_font = kit::Font{"B Nazanin", 13, false};
 #ifdef _WIN32
@@ -100,7 +107,7 @@ kit::Identity TovrelApp::window_identity() {
 }
 
 TovrelApp::TovrelApp(AppSettings settings)
-    : kit::RootWindow(window_identity()), settings_(std::move(settings)) {
+    : kit::RootWindow(window_identity(settings)), settings_(std::move(settings)) {
   if (!settings_.local_time) settings_.local_time = system_local_time;
   set_title(texts::window_title);
   set_minsize(500, 700);
@@ -120,12 +127,16 @@ TovrelApp::TovrelApp(AppSettings settings)
   if (!notice.empty()) show_message_label(notice);
 }
 
+std::filesystem::path TovrelApp::icon_path(const AppSettings& settings) {
+  const std::filesystem::path directory = settings.icon_directory.empty()
+                                              ? program_directory()
+                                              : std::filesystem::path(settings.icon_directory);
+  return directory / "Tovrel.ico";
+}
+
 void TovrelApp::set_icon() {
   try {
-    const std::filesystem::path directory = settings_.icon_directory.empty()
-                                                ? program_directory()
-                                                : std::filesystem::path(settings_.icon_directory);
-    const std::filesystem::path icon = directory / "Tovrel.ico";
+    const std::filesystem::path icon = icon_path(settings_);
     std::error_code error;
     if (std::filesystem::exists(icon, error)) set_icon_from_ico(icon);
   } catch (...) {

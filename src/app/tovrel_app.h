@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,7 +106,9 @@ class TovrelApp : public kit::RootWindow {
 
  private:
   // The window's application name, default font and font fallbacks.
-  static kit::Identity window_identity();
+  static kit::Identity window_identity(const AppSettings& settings);
+  // Where the window icon's file is looked for.
+  static std::filesystem::path icon_path(const AppSettings& settings);
   void set_icon();
   // The form, section by section.
   void create_header();

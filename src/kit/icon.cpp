@@ -237,7 +237,10 @@ bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexce
     const std::vector<Bytes> entries = read_ico_entries(ico_file);
     return !entries.empty() && set_icon_through_photos(interp_, entries, ico_file);
 #else
-    if (!set_icon_of(".", ico_file)) return false;
+    const bool is_read_ahead = icon_read_ahead_.valid() && ico_file == identity_.icon_file;
+    const std::vector<unsigned long> icon =
+        is_read_ahead ? icon_read_ahead_.get() : read_net_wm_icon(ico_file);
+    if (!set_icon_of(".", icon)) return false;
     icon_file_ = ico_file;
     return true;
 #endif
@@ -246,27 +249,40 @@ bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexce
   }
 }
 
-bool RootWindow::set_icon_of(const std::string& path, const std::filesystem::path& ico_file) {
+std::vector<unsigned long> RootWindow::read_net_wm_icon(
+    const std::filesystem::path& ico_file) noexcept {
+#if defined(_WIN32) || !TOVREL_HAS_LIBPNG
+  static_cast<void>(ico_file);
+  return {};
+#else
+  try {
+    std::vector<IconImage> images;
+    for (const Bytes& image : read_ico_entries(ico_file)) {
+      auto decoded = is_png(image) ? decode_png(image) : decode_bmp(image);
+      if (decoded) images.push_back(std::move(*decoded));
+    }
+    return net_wm_icon(images);
+  } catch (...) {
+    return {};
+  }
+#endif
+}
+
+bool RootWindow::set_icon_of(const std::string& path, const std::vector<unsigned long>& icon) {
 #if defined(_WIN32) || !TOVREL_HAS_LIBPNG
   // Tk hands the default icon to every new toplevel itself.
   static_cast<void>(path);
-  static_cast<void>(ico_file);
+  static_cast<void>(icon);
   return false;
 #else
   // Tk's "wm iconphoto" keeps its own copy of the icon for the window's
   // life, in longs: about 0.7 MiB for the program's seven sizes, which the
-  // X server holds anyway. The property is set directly instead, from a
-  // copy that lives only as long as this call.
-  std::vector<IconImage> images;
-  for (const Bytes& image : read_ico_entries(ico_file)) {
-    auto decoded = is_png(image) ? decode_png(image) : decode_bmp(image);
-    if (decoded) images.push_back(std::move(*decoded));
-  }
-  if (images.empty()) return false;
+  // X server holds anyway. The property is set directly instead.
+  if (icon.empty()) return false;
   // The window manager reads the icon from Tk's wrapper window, which Tk
   // makes when the toplevel is first mapped or its window type is asked for.
   tcl_call(interp_, {"wm", "attributes", path, "-type"});
-  return detail::set_net_wm_icon(interp_, path, net_wm_icon(images));
+  return detail::set_net_wm_icon(interp_, path, icon);
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 #include "core/rtl_text.h"
@@ -54,6 +55,18 @@ RootWindow::RootWindow(Identity identity)
     : Widget(*this, nullptr, ""),
       identity_(std::move(identity)),
       corners_(std::make_unique<CornerCache>()) {
+#if !defined(_WIN32) && TOVREL_HAS_LIBPNG
+  // Reading and decoding the icon's seven images takes some 5 ms, which
+  // another core spends while Tk starts.
+  if (!identity_.icon_file.empty()) {
+    try {
+      icon_read_ahead_ =
+          std::async(std::launch::async, &RootWindow::read_net_wm_icon, identity_.icon_file);
+    } catch (const std::system_error&) {
+      // No thread: set_icon_from_ico() reads the file itself.
+    }
+  }
+#endif
   detail::ensure_tcl_started();
   interp_ = Tcl_CreateInterp();
   const auto give_up = [this](const std::string& what) {
@@ -222,7 +235,7 @@ void RootWindow::show_error(std::string_view title, std::string_view message) {
   // every toplevel).
   if (!icon_file_.empty()) {
     try {
-      set_icon_of(box_path, icon_file_);
+      set_icon_of(box_path, read_net_wm_icon(icon_file_));
     } catch (const TclError&) {
       // The box keeps the default icon.
     }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -43,6 +44,10 @@ struct Identity {
     std::vector<std::string> candidates;
   };
   std::vector<Fallbacks> family_fallbacks;
+  // The icon file the program is going to set, if it has one: on X11 it is
+  // read and decoded on a thread of its own while Tk starts, and
+  // set_icon_from_ico() for the same file takes the result.
+  std::filesystem::path icon_file;
 };
 
 class RootWindow : public Widget {
@@ -131,10 +136,15 @@ class RootWindow : public Widget {
  private:
   // Gives the toplevel `path` the icon of `ico_file` where the kit sets the
   // window manager's icon itself (X11); false where Tk does, or on failure.
-  bool set_icon_of(const std::string& path, const std::filesystem::path& ico_file);
+  bool set_icon_of(const std::string& path, const std::vector<unsigned long>& icon);
+  // The images of an ICO file as X11's _NET_WM_ICON holds them; none when
+  // the file cannot be read or has no image the kit decodes.
+  static std::vector<unsigned long> read_net_wm_icon(
+      const std::filesystem::path& ico_file) noexcept;
 
   Identity identity_;
   std::filesystem::path icon_file_;  // the window's icon, for the message box's too
+  std::future<std::vector<unsigned long>> icon_read_ahead_;  // of identity_.icon_file
   mutable std::map<std::string, std::string, std::less<>> resolved_families_;
   Tcl_Interp* interp_ = nullptr;
   bool closing_ = false;
