@@ -147,4 +147,8 @@ std::string RootWindow::font_spec_points(const Font& font) const {
   return description;
 }
 
+#ifndef _WIN32
+void detail::load_font_configuration() { FcInit(); }
+#endif
+
 }  // namespace tovrel::kit

@@ -237,9 +237,9 @@ bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexce
     const std::vector<Bytes> entries = read_ico_entries(ico_file);
     return !entries.empty() && set_icon_through_photos(interp_, entries, ico_file);
 #else
-    const bool is_read_ahead = icon_read_ahead_.valid() && ico_file == identity_.icon_file;
+    const bool is_read_ahead = read_ahead_.valid() && ico_file == identity_.icon_file;
     const std::vector<unsigned long> icon =
-        is_read_ahead ? icon_read_ahead_.get() : read_net_wm_icon(ico_file);
+        is_read_ahead ? read_ahead_.get() : read_net_wm_icon(ico_file);
     if (!set_icon_of(".", icon)) return false;
     icon_file_ = ico_file;
     return true;

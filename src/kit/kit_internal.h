@@ -27,6 +27,12 @@ namespace detail {
 // Makes Tcl ready for encodings and interpreters; safe to call often.
 void ensure_tcl_started();
 
+#ifndef _WIN32
+// Loads fontconfig's configuration and caches, which Tk's first font would
+// otherwise load; thread-safe.
+void load_font_configuration();
+#endif
+
 #ifdef _WIN32
 // Has Tk draw each run of text in the order given, without GDI's own
 // reordering, from the next font Tk loads on; returns whether it does. Safe

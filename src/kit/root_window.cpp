@@ -55,16 +55,18 @@ RootWindow::RootWindow(Identity identity)
     : Widget(*this, nullptr, ""),
       identity_(std::move(identity)),
       corners_(std::make_unique<CornerCache>()) {
-#if !defined(_WIN32) && TOVREL_HAS_LIBPNG
-  // Reading and decoding the icon's seven images takes some 5 ms, which
-  // another core spends while Tk starts.
-  if (!identity_.icon_file.empty()) {
-    try {
-      icon_read_ahead_ =
-          std::async(std::launch::async, &RootWindow::read_net_wm_icon, identity_.icon_file);
-    } catch (const std::system_error&) {
-      // No thread: set_icon_from_ico() reads the file itself.
-    }
+#ifndef _WIN32
+  // Work that does not touch Tk, done on another core while Tk starts:
+  // fontconfig's configuration (some 5 ms, which the form's first font would
+  // otherwise wait for) and the icon's seven images (some 5 ms). Joined
+  // before the constructor returns, before any font is asked for.
+  try {
+    read_ahead_ = std::async(std::launch::async, [icon_file = identity_.icon_file] {
+      detail::load_font_configuration();
+      return icon_file.empty() ? std::vector<unsigned long>() : read_net_wm_icon(icon_file);
+    });
+  } catch (const std::system_error&) {
+    // No thread: each is done where it is first needed.
   }
 #endif
   detail::ensure_tcl_started();
@@ -116,6 +118,7 @@ RootWindow::RootWindow(Identity identity)
     interp_ = nullptr;
     throw DisplayError(std::string("Tk could not start: ") + error.what());
   }
+  if (read_ahead_.valid()) read_ahead_.wait();
   detail::register_root(this);
 }
 

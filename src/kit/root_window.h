@@ -45,7 +45,7 @@ struct Identity {
   };
   std::vector<Fallbacks> family_fallbacks;
   // The icon file the program is going to set, if it has one: on X11 it is
-  // read and decoded on a thread of its own while Tk starts, and
+  // read and decoded on another thread while Tk starts, and
   // set_icon_from_ico() for the same file takes the result.
   std::filesystem::path icon_file;
 };
@@ -144,7 +144,8 @@ class RootWindow : public Widget {
 
   Identity identity_;
   std::filesystem::path icon_file_;  // the window's icon, for the message box's too
-  std::future<std::vector<unsigned long>> icon_read_ahead_;  // of identity_.icon_file
+  // Done while Tk starts: the icon of identity_.icon_file, as _NET_WM_ICON.
+  std::future<std::vector<unsigned long>> read_ahead_;
   mutable std::map<std::string, std::string, std::less<>> resolved_families_;
   Tcl_Interp* interp_ = nullptr;
   bool closing_ = false;
