@@ -475,7 +475,13 @@ std::string report(const Settings& settings) {
       "that back until its event loop starts, as the design allows (nobody types before): "
       "while Tk_Init runs the kit's XOpenIM gives no input method and keeps Tk's callback, "
       "and the loop hands it to Xlib, which calls Tk back to open its input method as it "
-      "would have.",
+      "would have. (There it costs about twice as much: Tcl's notifier thread exists by then, "
+      "in the floor as well, and once a second thread has existed glibc takes a lock in every "
+      "getc; 10 against 20 ms for one XOpenIM in a C probe. That comes after the first result.) "
+      "Tk's start also asks for Tcl's msgcat module, and Tcl's module search looks through some "
+      "two dozen directories and registers every module it finds on the way (7.0 against 3.4 ms "
+      "for the first `package require msgcat` in a probe); the kit registers Tcl's own copy, "
+      "beside Tcl's library, before Tk_Init, so no search runs.",
       part_ms("tcl_tk_start")));
   w(format(
       "- X colors (%.1f ms): Xlib's XAllocColor and XAllocNamedColor wait for their reply. "
@@ -500,21 +506,27 @@ std::string report(const Settings& settings) {
   w("- Input contexts: Tk gives every window an input context at its first event, two round "
     "trips each. The kit turns Tk's input methods on only when the event loop starts, where "
     "typing begins; the windows then get theirs at their next event.");
-  w("- The icon's seven PNG images are decoded with libpng instead of Tk's reader (photo images "
-    "row).");
+  w("- The icon: its seven PNG images are decoded with libpng instead of Tk's reader, on a "
+    "short-lived thread that runs while Tk starts and is joined before the root window's "
+    "constructor returns, together with fontconfig's configuration (below). The images go to "
+    "the window manager as `_NET_WM_ICON` directly: Tk's `wm iconphoto` kept a copy of its own, "
+    "in longs, for the window's life (0.7 MiB of heap for the seven sizes).");
   w(format(
       "- Fonts (%.1f ms), fixed by the design's fonts and sizes and by Xft: fontconfig's own "
       "start, about 5 ms (its configuration files and caches; FcInit alone took 5.2-5.5 ms "
-      "in a C probe), which the floor never pays as it draws no text; then for each distinct "
+      "in a C probe), which the floor never pays as it draws no text, and which now runs on the "
+      "icon's read-ahead thread while Tk starts; then for each distinct "
       "font a fontconfig sort of the installed faces and Xft's opening, and the glyphs, "
       "color emoji decoded from PNG once per size. The form's sizes do not coincide: the two "
       "point sizes of the gauge's scale (10 and 11 bold, 13.3 and 14.7 pixels) match none of "
       "the pixel sizes, so no font object can be shared without changing a size. A thread "
-      "that readies fontconfig during Tk's start gains nothing measurable as a whole process "
-      "(184.7 against 186.0 ms, medians of 25 alternating starts), and with the input method "
-      "opened in Tk_Init it made Tk's start about 20 ms longer: once a second thread exists, "
-      "glibc locks in every getc and malloc, and Xlib reads the Compose table one getc at a "
-      "time. It was left out.",
+      "that readied fontconfig was tried before, while the input method was still opened in "
+      "Tk_Init, and gained nothing (184.7 against 186.0 ms, medians of 25 alternating starts): "
+      "once a second thread exists glibc locks in every getc and malloc, and Xlib reads the "
+      "Compose table one getc at a time, which made Tk's start about 20 ms longer. With the "
+      "input method opened when the event loop starts, after Tcl's notifier thread exists in "
+      "any case, the read-ahead thread adds no such cost (paired runs: 0.90-0.98 of the start "
+      "without it).",
       part_ms("fonts")));
   w(
       format("- The gauge (%.1f ms for its canvas items and the graphics contexts held for them), "
@@ -530,16 +542,19 @@ std::string report(const Settings& settings) {
              "first result (the update check, then the feed, on the user-interface thread): curl's "
              "and OpenSSL's set-up, the trust store, two handshakes, the 175 KB feed.",
              part_ms("tls_setup"), part_ms("network_transfer")));
-  w(
-      format("- Other in-process work (%.1f ms) is the program's own code between the measured "
-             "calls: reading the feed document (about 1.1 ms, ReadFeedDocument below), reading the "
-             "icon file and copying its pixels, shaping the texts with FriBidi, the kit's "
-             "bookkeeping.",
-             part_ms("other")));
+  w(format(
+      "- Other in-process work (%.1f ms) is the program's own code between the measured "
+      "calls: reading the feed document (about 1.1 ms, ReadFeedDocument below), reading the "
+      "icon's property to the X server (the decoding is on the read-ahead thread), shaping the "
+      "texts with FriBidi, the kit's "
+      "bookkeeping.",
+      part_ms("other")));
   w("- Loading: the program links a static libcurl built from Debian's curl "
     "sources (`scripts/linux-curl`) on the system's OpenSSL and zlib; Debian's shared libcurl "
     "would load and initialise its whole dependency set (GnuTLS, Kerberos, LDAP, RTMP, SSH, "
-    "HTTP/2, ...) at exec. See \"Loading alone\" above and the HTTPS stacks below.");
+    "HTTP/2, ...) at exec. See \"Loading alone\" above and the HTTPS stacks below. It links its "
+    "C++ runtime statically as well (`-static-libstdc++`): the shared libstdc++ kept about "
+    "0.8 MiB more resident at the first result than the parts the program uses.");
   w("");
   if (!stacks.empty()) {
     w("## HTTPS stacks");
