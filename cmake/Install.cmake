@@ -156,9 +156,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestanor <tovrel@kestanor.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TOVREL_MAKER_URL}")
-# Tk, OpenSSL (which the static libcurl uses), FriBidi and the C++ runtime
-# come from dpkg-shlibdeps; the fonts give the Persian text, the emoji and the
-# Arial substitute.
+# Tk, OpenSSL (which the static libcurl uses) and FriBidi come from
+# dpkg-shlibdeps (the C++ runtime is linked in); the fonts give the Persian
+# text, the emoji and the Arial substitute.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji, fonts-farsiweb, fonts-liberation2")
 # xdg-open starts the browser for the maker's page.
