@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app_fixture.h"
 #ifdef _WIN32
@@ -54,27 +57,67 @@ bool wait_for_requests(const HttpsTestServer& server, const std::string& host, i
   return true;
 }
 
+// Clicks and close requests reach whatever window is at that spot of the
+// screen or has that class. Every main window opens at the same place, so on
+// a display shared with other test programs a click would start a read in
+// another test's window (and its own window might never see it). Tests that
+// do either run in a child process on a display of their own, which ends
+// with the status `body` returns.
+[[noreturn]] void exit_on_own_display(const std::function<int()>& body) {
+  int status = 1;
+  {
+#ifndef _WIN32
+    ::unsetenv("DISPLAY");
+    const PrivateDisplay display;
+#endif
+    status = body();
+  }
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+// gtest reports nothing from a child process: a failed check writes what it
+// saw to standard error, which the parent expects empty.
+void check(bool holds, const std::string& seen) {
+  if (!holds) std::fprintf(stderr, "%s\n", seen.c_str());
+}
+
+// The hosts asked, the first few by name.
+std::string joined(const std::vector<std::string>& hosts) {
+  std::string text = std::to_string(hosts.size()) + ":";
+  for (std::size_t i = 0; i < hosts.size() && i < 3; ++i) text += " " + hosts[i];
+  return hosts.size() > 3 ? text + " ..." : text;
+}
+
 TEST_F(AppTest, ClicksDuringAReadAreDroppedNotReplayed) {
-  all_mirrors(json_reply(good_feed_document()));
-  start();
-  // Well within the fixture's time-out of 1.5 s.
-  server.set_reply("call5.localhost",
-                   delayed(json_reply(good_feed_document()), milliseconds(1000)));
-  server.clear_log();
-  const auto [x, y] = centre_of(*app, *app->get_rates_button);
-  // The user clicks the get-rates button 300 times while the read blocks.
-  std::thread user([&, x = x, y = y] {
-    if (wait_for_requests(server, "call5.localhost", 1)) click_at(x, y, 300);
-  });
-  app->fetch_prices();
-  user.join();
-  EXPECT_EQ(mirrors_asked(), std::vector<std::string>{"call5.localhost"});
-  EXPECT_EQ(app->text_of("last_update_time"), "⏰ آخرین بروزرسانی قیمت: 09:05");
-  // The window answers at once, and no click is left to start another read.
-  const auto begin = Clock::now();
-  app->update();
-  EXPECT_LT(Clock::now() - begin, milliseconds(500));
-  EXPECT_EQ(mirrors_asked().size(), 1U);
+  const auto clicks_during_a_read = [&] {
+    all_mirrors(json_reply(good_feed_document()));
+    start();
+    // Well within the fixture's time-out of 1.5 s.
+    server.set_reply("call5.localhost",
+                     delayed(json_reply(good_feed_document()), milliseconds(1000)));
+    server.clear_log();
+    const auto [x, y] = centre_of(*app, *app->get_rates_button);
+    // The user clicks the get-rates button 300 times while the read blocks.
+    std::thread user([&, x = x, y = y] {
+      if (wait_for_requests(server, "call5.localhost", 1)) click_at(x, y, 300);
+    });
+    app->fetch_prices();
+    user.join();
+    check(mirrors_asked() == std::vector<std::string>{"call5.localhost"},
+          "asked by the read: " + joined(mirrors_asked()));
+    check(app->text_of("last_update_time") == "⏰ آخرین بروزرسانی قیمت: 09:05",
+          "update line: " + app->text_of("last_update_time"));
+    // The window answers at once, and no click is left to start another read.
+    const auto begin = Clock::now();
+    app->update();
+    check(Clock::now() - begin < milliseconds(500), "slow to answer after the read");
+    check(mirrors_asked().size() == 1U, "asked after it: " + joined(mirrors_asked()));
+    app.reset();
+    return 0;
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exit_on_own_display(clicks_during_a_read), ::testing::ExitedWithCode(0), "^$");
 }
 
 TEST_F(AppTest, TricklingMirrorEndsAtItsDeadlineAndTheNextIsAsked) {
@@ -171,23 +214,17 @@ class ClosingTest : public AppTest {
   // manager or the system close its window at the moment `c` names; ends the
   // process with the program's exit status.
   [[noreturn]] void run_and_close(const CloseCase& c) {
-    int status = 1;
-    {
-#ifndef _WIN32
-      ::unsetenv("DISPLAY");
-      const PrivateDisplay display;
-#endif
+    exit_on_own_display([&] {
       for (const auto& [host, reply] : c.replies) server.set_reply(host, reply);
       std::thread window_manager([&] {
         const bool is_moment = c.host.empty() ? wait_for_window(kErrorBox, milliseconds(10000))
                                               : wait_for_requests(server, c.host, c.requests);
         if (is_moment) ask_windows_to_close(kMainWindow);
       });
-      status = run_program(c);
+      const int status = run_program(c);
       window_manager.join();
-    }
-    std::fflush(nullptr);
-    std::_Exit(status);
+      return status;
+    });
   }
 
   // Status 0 and nothing on standard error, for each case.
