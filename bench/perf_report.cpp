@@ -544,7 +544,7 @@ std::string report(const Settings& settings) {
              part_ms("tls_setup"), part_ms("network_transfer")));
   w(format(
       "- Other in-process work (%.1f ms) is the program's own code between the measured "
-      "calls: reading the feed document (about 1.1 ms, ReadFeedDocument below), reading the "
+      "calls: reading the feed document (about 1.1 ms, ReadFeedDocument below), sending the "
       "icon's property to the X server (the decoding is on the read-ahead thread), shaping the "
       "texts with FriBidi, the kit's "
       "bookkeeping.",
