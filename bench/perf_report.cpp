@@ -494,8 +494,11 @@ std::string report(const Settings& settings) {
       "(fd to fd00) while Tk asks for fdfd, so the gauge's and the theme's colors still went "
       "to the server one round trip each, some 440 per start. Tk's own default colors "
       "(#d9d9d9 and the like), which each new widget takes until the kit recolors it, come in "
-      "the start's batch and are held, so that Tk asks for each once. What is left are the "
-      "form's own colors and three that Tk derives, about nine round trips.",
+      "the start's batch and are held, so that Tk asks for each once. The form's own colors "
+      "(those the theme does not give) are held in one batch before the form is built, and the "
+      "gauge's scale and indicator colors in one before it is drawn. What is left are Tk's three "
+      "defaults (#d9d9d9, black and white), asked for while Tk opens the display, before the kit "
+      "has a connection to batch on: three round trips.",
       part_ms("x_colors")));
   w("- Rounded corners: the corner images are drawn into the rounded widget's own window (and "
     "into the combo box's drop-down button, which lies over its right-hand corners) with "

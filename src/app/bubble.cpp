@@ -57,6 +57,7 @@ void TovrelApp::draw_gradient_bar(double value) {
   Tcl_Interp* tcl = interp();
   kit::tcl_call(tcl, {canvas, "delete", "all"});
   const core::GaugeLayout gauge = core::layout_gauge(gradient_canvas->width(), value);
+  hold_colors({gauge_scale_color, gauge_indicator_color});
   const std::string scale_color = resolve(gauge_scale_color);
   const std::string indicator_color = resolve(gauge_indicator_color);
   // The canvas holds the 450-odd colors for its life: a redraw asks the X

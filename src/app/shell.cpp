@@ -61,6 +61,8 @@ std::vector<std::string> coin_names() {
 }  // namespace
 
 void TovrelApp::create_widgets() {
+  hold_colors({main_fill, result_fill, rates_fill, rates_hover, status_text_color,
+               update_text_color, footer_text_color});
   create_header();
   main_frame = &make<kit::Frame>(*this, "main_frame", {.fill = main_fill, .corner_radius = 15});
   main_frame->pack({.fill = Fill::Both, .expand = true, .padx = 15, .pady = {5, 1}});

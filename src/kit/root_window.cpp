@@ -208,6 +208,14 @@ std::string RootWindow::resolve(const ColorPair& pair) const {
   return color;
 }
 
+void RootWindow::hold_colors(const std::vector<ColorPair>& colors) {
+  if (held_ == nullptr) return;
+  std::vector<std::string> names;
+  names.reserve(colors.size());
+  for (const ColorPair& pair : colors) names.push_back(pair.for_mode(appearance_mode()));
+  held_->hold_colors(names);
+}
+
 void RootWindow::show_error(std::string_view title, std::string_view message) {
   // A box of our own rather than Tk's: Tk's X11 message box lays itself out
   // left to right, wraps the message after it was reordered (which puts the

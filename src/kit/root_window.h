@@ -107,6 +107,11 @@ class RootWindow : public Widget {
 
   // Returns the element of `pair` for the current Appearance mode.
   std::string resolve(const ColorPair& pair) const;
+  // Holds these colors (for the current Appearance mode), as resolve() does,
+  // asking the X server for those not held yet in one pipelined batch: made
+  // ahead of the widgets that use them, each would otherwise cost a round
+  // trip when its first widget is made.
+  void hold_colors(const std::vector<ColorPair>& colors);
   // Returns a Tk font description (a list) for `font`; the size in pixels.
   std::string font_spec(const Font& font) const;
   // The same with the size in points, as canvas texts take it.

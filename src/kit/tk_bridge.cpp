@@ -196,6 +196,16 @@ void HeldResources::hold_color(const std::string& name) {
   state_->colors.emplace(name, color);
 }
 
+void HeldResources::hold_colors(const std::vector<std::string>& names) {
+  if (state_->window == nullptr) return;
+  std::vector<std::string> missing;
+  for (const std::string& name : names) {
+    if (!state_->colors.contains(name)) missing.push_back(name);
+  }
+  prefetch_colors(state_->interp, Tk_PathName(state_->window), missing);
+  for (const std::string& name : names) hold_color(name);
+}
+
 void HeldResources::hold_font(const std::string& description) {
   Tk_Window window = state_->window;
   if (window == nullptr || state_->fonts.contains(description)) return;

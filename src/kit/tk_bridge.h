@@ -90,6 +90,8 @@ class HeldResources {
 
   // Holds the color of this name; an unknown name is ignored.
   void hold_color(const std::string& name);
+  // hold_color for each, the colors not yet held asked for in one batch.
+  void hold_colors(const std::vector<std::string>& names);
   // Holds the font of this description; an unknown one is ignored.
   void hold_font(const std::string& description);
   // Holds the color of this name and the two graphics contexts that a canvas

@@ -5,11 +5,25 @@
 #ifdef _WIN32
 #include "support/win_input.h"
 #else
+#include "support/x_color_count.h"
 #include "support/x_input.h"
 #endif
 
 namespace tovrel::testing {
 namespace {
+
+#ifndef _WIN32
+// The window's some 500 colors (the theme's, the form's, the gauge's columns)
+// come in pipelined batches. Only Tk's own three defaults (#d9d9d9, black,
+// white), asked for while Tk opens the display, cost a round trip each.
+TEST_F(AppTest, StartAsksTheXServerForItsColorsInBatches) {
+  all_mirrors(json_reply(good_feed_document()));
+  colors_asked_one_by_one() = 0;
+  start();
+  ASSERT_FALSE(app->text_of("coin_price").empty());
+  EXPECT_LE(colors_asked_one_by_one(), 3);
+}
+#endif
 
 TEST(InitialGeometry, FollowsTheScreenSize) {
   struct Case {

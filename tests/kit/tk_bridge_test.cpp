@@ -12,40 +12,15 @@
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
 #include "kit/widgets.h"
+#include "support/x_color_count.h"
 
 // Xlib's macros clash with the kit's names; Tk comes last.
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 #include <tk.h>
 
 // Tk's own count of the references to a color (exported by libtk, declared
 // in its private headers): one {resourceRefCount objRefCount} per entry.
 extern "C" Tcl_Obj* TkDebugColor(Tk_Window tkwin, const char* name);
-
-// Tk's color allocations that reach the X server: like the kit's own
-// stand-ins, these answer from the kept replies first, and count the rest.
-namespace {
-int server_allocations = 0;
-}  // namespace
-
-extern "C" Status XAllocColor(Display* display, Colormap colormap, XColor* color) {
-  if (tovrel::kit::detail::take_prefetched_color(display, colormap, color)) return 1;
-  ++server_allocations;
-  using Function = Status(Display*, Colormap, XColor*);
-  static auto* const real = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, "XAllocColor"));
-  return real(display, colormap, color);
-}
-
-extern "C" Status XAllocNamedColor(Display* display, Colormap colormap, const char* name,
-                                   XColor* screen, XColor* exact) {
-  if (tovrel::kit::detail::take_prefetched_named_color(display, colormap, name, screen, exact)) {
-    return 1;
-  }
-  ++server_allocations;
-  using Function = Status(Display*, Colormap, const char*, XColor*, XColor*);
-  static auto* const real = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, "XAllocNamedColor"));
-  return real(display, colormap, name, screen, exact);
-}
 
 namespace tovrel::kit {
 namespace {
@@ -124,25 +99,25 @@ TEST(HeldResources, CanvasLineColorsGoWithTheWidget) {
 // where XParseColor would make it fd00). Each reply answers one call.
 TEST(PrefetchedColors, TkTakesBatchedColorsWithoutAskingTheServer) {
   RootWindow root;
-  server_allocations = 0;
+  tovrel::testing::colors_asked_one_by_one() = 0;
   {
     detail::HeldResources held(root.interp());
     for (const std::string& color : colors_of(color_theme("blue"))) held.hold_color(color);
-    EXPECT_EQ(server_allocations, 0);
+    EXPECT_EQ(tovrel::testing::colors_asked_one_by_one(), 0);
 
     const std::vector<std::string> later = {"#fdff00", "#123", "#123456789abc", "gray50",
                                             "LightSkyBlue"};
     detail::prefetch_colors(root.interp(), ".", later);
     for (const std::string& color : later) held.hold_color(color);
-    EXPECT_EQ(server_allocations, 0);
+    EXPECT_EQ(tovrel::testing::colors_asked_one_by_one(), 0);
     held.hold_color("#0a0b0c");  // asked for in no batch
-    EXPECT_EQ(server_allocations, 1);
+    EXPECT_EQ(tovrel::testing::colors_asked_one_by_one(), 1);
   }
   // Freed by Tk above; asked again, the reply is spent.
   detail::HeldResources again(root.interp());
   again.hold_color("#fdff00");
   again.hold_color("gray50");
-  EXPECT_EQ(server_allocations, 3);
+  EXPECT_EQ(tovrel::testing::colors_asked_one_by_one(), 3);
   EXPECT_EQ(references_to(root, "gray50"), "{1 0}");
 }
 
