@@ -190,10 +190,17 @@ class QuickReadTest : public AppTest {
   void start_filled() {
     all_mirrors(json_reply(good_feed_document()));
     start();
+    EXPECT_FALSE(app->text_of("coin_price").empty()) << "the start's read filled nothing";
     server.clear_log();
   }
+  // The indicator's value text, the canvas's last item; empty, and a
+  // failure, on an empty canvas.
   std::string indicator_value() {
     const auto items = call_list({app->gradient_canvas->path(), "find", "all"});
+    if (items.empty()) {
+      ADD_FAILURE() << "the gauge's canvas is empty";
+      return {};
+    }
     return call({app->gradient_canvas->path(), "itemcget", items.back(), "-text"});
   }
 };
@@ -206,6 +213,7 @@ TEST_F(QuickReadTest, RedrawsTheGaugeFromMirrorFiveInTheNewColors) {
   EXPECT_EQ(mirrors_asked(), std::vector<std::string>{"call5.localhost"});
   EXPECT_EQ(indicator_value(), "11.00");
   const auto items = call_list({app->gradient_canvas->path(), "find", "all"});
+  ASSERT_FALSE(items.empty());
   EXPECT_EQ(call({app->gradient_canvas->path(), "itemcget", items.back(), "-fill"}), "#e74c3c");
   EXPECT_EQ(app->text_of("coin_price"), "1,100,000,000");  // no field written
 }
@@ -246,6 +254,7 @@ TEST_F(QuickReadTest, FailuresAreSilentAndKeepTheOldGauge) {
     EXPECT_NE(app->current_theme(), theme_before);
     EXPECT_EQ(indicator_value(), before);
     const auto items = call_list({app->gradient_canvas->path(), "find", "all"});
+    ASSERT_FALSE(items.empty());
     EXPECT_EQ(call({app->gradient_canvas->path(), "itemcget", items.back(), "-fill"}),
               theme_before == "dark" ? "#ff6b6b" : "#e74c3c");  // old mode's colors
     EXPECT_TRUE(messages.empty());
