@@ -2,11 +2,22 @@
 // these tests pin the parts those tests rely on.
 #include "support/https_test_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <openssl/ecdsa.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/https_client.h"
@@ -52,6 +63,66 @@ TEST(HttpsTestServer, StopsPromptlyWithConnectionsOpen) {
     net::https_get(server.url("endless.localhost"), options);
   }
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 3.0);
+}
+
+using CertPtr = std::unique_ptr<X509, decltype(&X509_free)>;
+
+// The byte counts of the ECDSA values r and s in `cert`'s signature.
+std::pair<int, int> signature_value_sizes(const X509* cert) {
+  const ASN1_BIT_STRING* signature = nullptr;
+  X509_get0_signature(&signature, nullptr, cert);
+  const unsigned char* data = signature->data;
+  const std::unique_ptr<ECDSA_SIG, decltype(&ECDSA_SIG_free)> values(
+      d2i_ECDSA_SIG(nullptr, &data, signature->length), ECDSA_SIG_free);
+  if (values == nullptr) return {0, 0};
+  return {BN_num_bytes(ECDSA_SIG_get0_r(values.get())),
+          BN_num_bytes(ECDSA_SIG_get0_s(values.get()))};
+}
+
+CertPtr ca_certificate_of(const HttpsTestServer& server) {
+  const std::unique_ptr<FILE, decltype(&std::fclose)> file(
+      std::fopen(server.ca_file().c_str(), "r"), std::fclose);
+  return {file ? PEM_read_X509(file.get(), nullptr, nullptr, nullptr) : nullptr, X509_free};
+}
+
+// The certificate the server shows to a client that names localhost.
+CertPtr leaf_certificate_of(const HttpsTestServer& server) {
+  CertPtr cert(nullptr, X509_free);
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(server.port()));
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  SSL* ssl = context != nullptr ? SSL_new(context) : nullptr;
+  if (fd >= 0 && ssl != nullptr &&
+      ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    SSL_set_fd(ssl, fd);
+    // What SSL_set_tlsext_host_name expands to, minus its C cast.
+    char host[] = "localhost";
+    SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, host);
+    if (SSL_connect(ssl) == 1) cert.reset(SSL_get1_peer_certificate(ssl));
+  }
+  SSL_free(ssl);
+  SSL_CTX_free(context);
+  if (fd >= 0) ::close(fd);
+  return cert;
+}
+
+// Wine's chain check finds an ECDSA signature with a value shorter than the
+// curve's 32 bytes (about one in 128) not valid, so under Wine a test whose
+// server drew one failed every read. With a server that signed only
+// once, these 300 signatures would show one in about nine runs of ten.
+TEST(HttpsTestServer, CertificateSignaturesHaveFullWidthValues) {
+  for (int round = 0; round < 150; ++round) {
+    HttpsTestServer server;
+    const CertPtr ca = ca_certificate_of(server);
+    const CertPtr leaf = leaf_certificate_of(server);
+    ASSERT_NE(ca, nullptr);
+    ASSERT_NE(leaf, nullptr);
+    ASSERT_EQ(signature_value_sizes(ca.get()), std::make_pair(32, 32)) << "CA, round " << round;
+    ASSERT_EQ(signature_value_sizes(leaf.get()), std::make_pair(32, 32)) << "leaf, round " << round;
+  }
 }
 
 TEST(HttpsTestServer, UrlAndDomainNameThePort) {

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/ecdsa.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
@@ -73,6 +74,22 @@ void add_extension(X509* cert, X509* issuer, int nid, const std::string& value) 
   X509_EXTENSION_free(extension);
 }
 
+// Whether both ECDSA values of `cert`'s signature take the curve's full 32
+// bytes. Wine's chain check (CertGetCertificateChain) finds a signature with
+// a shorter value, about one in 128, not valid, and so fails every read from
+// that server.
+bool has_full_width_signature(const X509* cert) {
+  const ASN1_BIT_STRING* signature = nullptr;
+  X509_get0_signature(&signature, nullptr, cert);
+  const unsigned char* data = signature->data;
+  ECDSA_SIG* values = d2i_ECDSA_SIG(nullptr, &data, signature->length);
+  if (values == nullptr) fail("d2i_ECDSA_SIG");
+  const bool is_full =
+      BN_num_bytes(ECDSA_SIG_get0_r(values)) == 32 && BN_num_bytes(ECDSA_SIG_get0_s(values)) == 32;
+  ECDSA_SIG_free(values);
+  return is_full;
+}
+
 struct CertificateRequest {
   std::string common_name;
   std::vector<std::string> names;  // DNS names; empty for the CA
@@ -116,7 +133,10 @@ X509* make_certificate(const CertificateRequest& request, EVP_PKEY* key, X509* i
     add_extension(cert, signer, NID_authority_key_identifier, "keyid");
     add_extension(cert, signer, NID_subject_alt_name, names);
   }
-  if (X509_sign(cert, is_ca ? key : issuer_key, EVP_sha256()) == 0) fail("X509_sign");
+  // ECDSA signing is randomized, so signing again gives new values.
+  do {
+    if (X509_sign(cert, is_ca ? key : issuer_key, EVP_sha256()) == 0) fail("X509_sign");
+  } while (!has_full_width_signature(cert));
   return cert;
 }
 
