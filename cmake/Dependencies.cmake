@@ -1,7 +1,9 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
-pkg_check_modules(TCL REQUIRED IMPORTED_TARGET tcl)
-pkg_check_modules(TK REQUIRED IMPORTED_TARGET tk)
+# Debian's tcl8.6-dev and tk8.6-dev name their modules by version; the plain
+# names come from tcl-dev and tk-dev, and from the Windows sysroot.
+pkg_search_module(TCL REQUIRED IMPORTED_TARGET tcl8.6 tcl)
+pkg_search_module(TK REQUIRED IMPORTED_TARGET tk8.6 tk)
 if(WIN32)
   find_package(CURL REQUIRED)
 else()

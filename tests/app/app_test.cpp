@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "own_display.h"
 #ifdef _WIN32
 #include "support/win_input.h"
 #else
@@ -43,6 +44,15 @@ TEST(InitialGeometry, FollowsTheScreenSize) {
 
 TEST_F(AppTest, OpensTitledSizedAndPlacedOnAFullHdScreen) {
   all_mirrors(closed_reply());
+  // The display the tests were given may be any size (a developer's desktop).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exit_on_own_display([&] {
+                start();
+                check(app->geometry() == "500x770+710+110", "placed at " + app->geometry());
+                app.reset();
+                return 0;
+              }),
+              ::testing::ExitedWithCode(0), "^$");
   start();
   EXPECT_EQ(call({"wm", "title", "."}), "🪙 محاسبه حباب سکه - Kestanor");
   // What window managers, taskbars and switchers read: valid UTF-8 on X11,
@@ -58,7 +68,6 @@ TEST_F(AppTest, OpensTitledSizedAndPlacedOnAFullHdScreen) {
   EXPECT_EQ(name->bytes, "🪙 محاسبه حباب سکه - Kestanor");
 #endif
   EXPECT_EQ(call({"wm", "minsize", "."}), "500 700");
-  EXPECT_EQ(app->geometry(), "500x770+710+110");
   // Tk adds " #2" and so on while another program of that name runs on the
   // same display, as other tests may.
   EXPECT_EQ(call({"tk", "appname"}).rfind("tovrel", 0), 0U);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "own_display.h"
 #ifdef _WIN32
 #include "support/win_input.h"
 #else
-#include "support/private_display.h"
 #include "support/x_input.h"
 #endif
 
@@ -61,26 +61,7 @@ bool wait_for_requests(const HttpsTestServer& server, const std::string& host, i
 // screen or has that class. Every main window opens at the same place, so on
 // a display shared with other test programs a click would start a read in
 // another test's window (and its own window might never see it). Tests that
-// do either run in a child process on a display of their own, which ends
-// with the status `body` returns.
-[[noreturn]] void exit_on_own_display(const std::function<int()>& body) {
-  int status = 1;
-  {
-#ifndef _WIN32
-    ::unsetenv("DISPLAY");
-    const PrivateDisplay display;
-#endif
-    status = body();
-  }
-  std::fflush(nullptr);
-  std::_Exit(status);
-}
-
-// gtest reports nothing from a child process: a failed check writes what it
-// saw to standard error, which the parent expects empty.
-void check(bool holds, const std::string& seen) {
-  if (!holds) std::fprintf(stderr, "%s\n", seen.c_str());
-}
+// do either run in a child process on a display of their own.
 
 // The hosts asked, the first few by name.
 std::string joined(const std::vector<std::string>& hosts) {
