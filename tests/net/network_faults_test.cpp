@@ -76,8 +76,8 @@ int port_of(int fd) {
 
 // A TCP port on 127.0.0.1 that fails a client in one of these ways.
 enum class PortFault {
-  DropsConnecting,  // its queue is full: the kernel drops each new connection attempt
-  AcceptsSilently,  // connections are completed and never answered
+  DropsConnecting,    // its queue is full: the kernel drops each new connection attempt
+  AcceptsSilently,    // connections are completed and never answered
   ProxyStallsTunnel,  // a proxy that grants the tunnel, then never forwards a byte
 };
 
@@ -216,7 +216,9 @@ TEST_F(NetworkFaultTest, EachWaitEndsAtItsTimeOut) {
       {"TLS handshake never answered", PortFault::AcceptsSilently, {}, ReplyMode::Normal},
       {"proxy accepts and says nothing", {}, PortFault::AcceptsSilently, ReplyMode::Normal},
       {"proxy drops the connection attempt", {}, PortFault::DropsConnecting, ReplyMode::Normal},
-      {"proxy grants the tunnel, then nothing", {}, PortFault::ProxyStallsTunnel,
+      {"proxy grants the tunnel, then nothing",
+       {},
+       PortFault::ProxyStallsTunnel,
        ReplyMode::Normal},
       {"request never answered", {}, {}, ReplyMode::Silence},
   };
@@ -232,8 +234,8 @@ TEST_F(NetworkFaultTest, EachWaitEndsAtItsTimeOut) {
       url = "https://call5.localhost:" + std::to_string(faulty_server->port()) + "/ajax.json";
     }
     ScopedEnvironment environment;
-    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
-                             "NO_PROXY"}) {
+    for (const char* name :
+         {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
       environment.set(name, std::nullopt);
     }
     if (c.proxy_fault) {
@@ -280,9 +282,8 @@ TEST_F(NetworkFaultTest, NameLookUpEndsAtItsTimeOut) {
     Outcome outcome;
     // A name the resolver must ask for (curl answers *.localhost itself),
     // under a domain reserved for tests.
-    const std::string why_not = testing::run_with_name_servers(addresses, [&] {
-      outcome = timed_get("https://call5.tovrel.test/ajax.json", options);
-    });
+    const std::string why_not = testing::run_with_name_servers(
+        addresses, [&] { outcome = timed_get("https://call5.tovrel.test/ajax.json", options); });
     if (!why_not.empty()) GTEST_SKIP() << "no private resolv.conf: " << why_not;
     expect_ends_by(outcome, c.expected, c.end_by);
   }

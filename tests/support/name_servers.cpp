@@ -127,7 +127,8 @@ std::string use_name_servers_in_this_thread(const std::vector<std::string>& name
   if (fd < 0) return "cannot create a resolv.conf";
   std::string text;
   for (const std::string& server : name_servers) text += "nameserver " + server + "\n";
-  const bool is_written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool is_written =
+      ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   ::close(fd);
   const int bound = is_written ? ::mount(path, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) : -1;
   const int bind_error = errno;
