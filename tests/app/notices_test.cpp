@@ -33,6 +33,8 @@ TEST_F(NoticeTest, StatusDocumentDecidesTheNotice) {
       {"equal without message", json_reply(R"({"version":"1.4.2"})"), ""},
       {"equal, empty message", json_reply(R"({"version":"1.4.2","message":""})"), ""},
       {"smaller", json_reply(R"({"version":"1.3.9","message":"old"})"), "old"},
+      {"message with bidi controls",
+       json_reply("{\"version\":\"1.4.2\",\"message\":\"\u202Eخبر \u2067۱۲\u200F\"}"), "خبر ۱۲"},
       {"no version", json_reply(R"({"message":"x"})"), ""},
       {"array document", json_reply(R"([{"version":"9.0"}])"), ""},
       {"invalid utf-8", json_reply("{\"version\":\"1.4.2\",\"message\":\"\xff\xfe\"}"), ""},
