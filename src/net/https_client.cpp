@@ -298,10 +298,10 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   }
 #endif
 
-  // The one header of the program's own: gzip shrinks a feed of the public
-  // one's size about 3.5 times (177 KB to 50 KB), which on a slow link
-  // decides whether it arrives within the deadline (at 64 kbit/s, 6 s
-  // against 22 s). The body cap counts decoded bytes.
+  // The one request header of the program's own: gzip shrinks a feed of the
+  // public one's size about 3.5 times (177 KB to 50 KB), which on a slow
+  // link decides whether it arrives within the 15 s deadline at all (at
+  // 64 kbit/s, 7 s against 27 s). The body cap counts decoded bytes.
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(
       curl, CURLOPT_MAXFILESIZE_LARGE,
