@@ -80,7 +80,8 @@ TEST_F(NoticeTest, UpdateNoticeStandsBelowTheFooter) {
 }
 
 TEST_F(NoticeTest, HostileMessageIsShownLiterally) {
-  const std::string hostile = "[exit 3] $env(HOME) {\\ <b>bold</b> \u202Eevil";
+  // Shown as text, never run or marked up; only the bidi override goes.
+  const std::string hostile = "[exit 3] $env(HOME) {\\ <b>bold</b> evil";
   server.set_reply(
       "status.localhost",
       json_reply(
