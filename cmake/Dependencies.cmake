@@ -33,12 +33,13 @@ else()
 endif()
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(Threads REQUIRED)
+# libcurl's TLS library off Windows: the client holds its TLS floor through
+# it, and the in-process HTTPS test server is built on it.
+if(NOT WIN32)
+  find_package(OpenSSL REQUIRED)
+endif()
 if(TOVREL_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  # The in-process HTTPS test server; the Windows build's tests use host-side servers.
-  if(NOT WIN32)
-    find_package(OpenSSL REQUIRED)
-  endif()
   include(GoogleTest)
 endif()
 if(TOVREL_BUILD_BENCHMARKS)

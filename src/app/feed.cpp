@@ -131,9 +131,9 @@ void TovrelApp::fetch_prices() {
 
 std::optional<std::int64_t> TovrelApp::quick_read_gram18_price() {
   net::HttpsReply reply;
-  read_exclusively(
+  const bool has_read = read_exclusively(
       [&] { reply = net::https_get(feed_url(mirror_count), https_options(Read::QuickRead)); });
-  if (!reply.ok() || !is_open()) return std::nullopt;
+  if (!has_read || !reply.ok() || !is_open()) return std::nullopt;
   return core::read_gram18_price(reply.body);
 }
 

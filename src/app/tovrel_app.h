@@ -126,7 +126,8 @@ class TovrelApp : public kit::RootWindow {
   // reading wins.
   core::FeedReading read_feed_mirrors() const;
   // Returns the 18-carat gram price of the last mirror, read with the quick
-  // read's shorter limits; empty on any failure.
+  // read's shorter limits; empty on any failure, and when another read is
+  // under way (then nothing is asked).
   std::optional<std::int64_t> quick_read_gram18_price();
   // Runs `read` with the window marked as reading, then handles the input
   // that arrived meanwhile, which finds the mark and is dropped: a read

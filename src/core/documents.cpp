@@ -15,6 +15,7 @@
 
 #include "core/coins.h"
 #include "core/numbers.h"
+#include "core/rtl_text.h"
 #include "core/texts.h"
 #include "core/utf8.h"
 #include "core/version.h"
@@ -245,7 +246,9 @@ class FeedEvents {
 };
 
 // Returns `text` fit for a one-line message: control characters and line
-// separators become '?', and a long text is cut with an ellipsis.
+// separators become '?', bidi controls are dropped (the peer's text must not
+// reorder the line it is quoted in), and a long text is cut with an
+// ellipsis.
 std::string quote_for_description(std::string_view text) {
   std::string quoted = "\"";
   std::size_t position = 0;
@@ -257,13 +260,14 @@ std::string quote_for_description(std::string_view text) {
     }
     const utf8::Decoded decoded = utf8::decode(text, position);
     const char32_t c = decoded.code_point;
+    position += decoded.length;
+    if (decoded.is_valid && is_bidi_control(c)) continue;
     const bool is_control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
     if (is_control) {
       quoted += '?';
     } else {
       utf8::append(quoted, c);
     }
-    position += decoded.length;
     ++count;
   }
   quoted += '"';
@@ -441,7 +445,7 @@ std::string read_status_notice(std::string_view body, std::string_view own_versi
   const std::optional<VersionParts> own = parse_version(own_version);
   if (!events.version() || !own) return {};
   if (compare_versions(*events.version(), *own) > 0) return std::string(update_notice);
-  return events.message();
+  return without_bidi_controls(events.message());
 }
 
 }  // namespace tovrel::core

@@ -40,9 +40,9 @@ FeedReading read_feed_document(std::string_view body);
 std::optional<std::int64_t> read_gram18_price(std::string_view body);
 
 // Returns the footer notice for a status body: the update notice when its
-// "version" is greater than `own_version`, else its non-empty string
-// "message", else empty. Any fault (not strict UTF-8, not a JSON object, no
-// readable "version") gives empty.
+// "version" is greater than `own_version`, else its string "message" without
+// bidi controls when that leaves text, else empty. Any fault (not strict
+// UTF-8, not a JSON object, no readable "version") gives empty.
 std::string read_status_notice(std::string_view body, std::string_view own_version);
 
 }  // namespace tovrel::core

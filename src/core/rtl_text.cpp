@@ -118,6 +118,25 @@ bool append_visual_line(VisualText& layout, std::size_t begin, std::size_t end,
 
 }  // namespace
 
+bool is_bidi_control(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+         c == 0x200F || c == 0x061C;
+}
+
+std::string without_bidi_controls(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const utf8::Decoded decoded = utf8::decode(text, position);
+    if (!decoded.is_valid || !is_bidi_control(decoded.code_point)) {
+      kept.append(text.substr(position, decoded.length));
+    }
+    position += decoded.length;
+  }
+  return kept;
+}
+
 VisualText visual_layout(std::string_view logical, NonJoiners non_joiners) {
   VisualText layout;
   layout.logical.reserve(logical.size());

@@ -32,6 +32,16 @@ struct VisualText {
   std::vector<Source> sources;
 };
 
+// Returns true for the characters that steer the reordering of the text
+// around them: embeddings and overrides (U+202A-U+202E), isolates
+// (U+2066-U+2069) and the marks (U+200E, U+200F, U+061C).
+bool is_bidi_control(char32_t c);
+
+// Returns `text` without those characters, so that text from a peer placed
+// in one of the program's lines cannot reorder that line. Invalid UTF-8 is
+// kept as it is.
+std::string without_bidi_controls(std::string_view text);
+
 // Returns the visual form of `logical`, line by line. A line holding a
 // right-to-left letter is a right-to-left paragraph whatever stands first;
 // any other line takes the direction of its first strong character. Bidi

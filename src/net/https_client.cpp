@@ -1,12 +1,19 @@
 // The GET runs on one libcurl easy handle per call, driven by a multi handle
 // of its own. The time-out bounds each connection's set-up through curl's
-// connect time-out (TCP and TLS handshake), and each wait for data through a
-// watchdog that runs from sending a request to the end of its reply. curl's
-// low-speed limit is not used: it averages over several seconds, so it would
-// let a stall after a burst of data run on well past the time-out, and it
-// would cut a slow trickle whose every wait stays within it. A deadline over
-// the whole request ends a trickle that keeps every wait short but never
-// finishes.
+// connect time-out (name look-up, TCP, a proxy's tunnel and the TLS
+// handshake), and each wait for data through a watchdog that runs from
+// sending a request to the end of its reply. curl's low-speed limit is not
+// used: it averages over several seconds, so it would let a stall after a
+// burst of data run on well past the time-out, and it would cut a slow
+// trickle whose every wait stays within it. A deadline over the whole
+// request ends a trickle that keeps every wait short but never finishes.
+//
+// Name look-ups run on a thread of libcurl's, in the system's resolver,
+// which cannot be interrupted: a name server that never answers keeps it
+// busy for the resolver's own retries (10 s with one name server and the
+// usual settings, 28 s with three). Ending a handle normally waits for that
+// thread; the client lets it finish alone instead, so a look-up ends with
+// the time-out like every other wait.
 #include "net/https_client.h"
 
 #include <curl/curl.h>
@@ -23,6 +30,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include "net/tls_floor.h"
 
 namespace tovrel::net {
 namespace {
@@ -260,10 +269,12 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options.max_redirects);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
+  // The look-up thread of a timed-out handle is left to end by itself.
+  curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
 
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
 
-  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  hold_tls_floor(curl);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 #ifdef _WIN32
@@ -287,6 +298,10 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   }
 #endif
 
+  // The one request header of the program's own: gzip shrinks a feed of the
+  // public one's size about 3.5 times (177 KB to 50 KB), which on a slow
+  // link decides whether it arrives within the 15 s deadline at all (at
+  // 64 kbit/s, 7 s against 27 s). The body cap counts decoded bytes.
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(
       curl, CURLOPT_MAXFILESIZE_LARGE,

@@ -43,8 +43,9 @@ struct HttpsReply {
 };
 
 // Returns the reply to a GET of `url`; follows redirects (HTTPS only),
-// verifies the peer against the system's certificates, TLS 1.2 or newer.
-// Sends no request headers of its own. Never throws.
+// verifies the peer against the system's certificates over TLS 1.2 or newer
+// at the program's own floor (tls_floor.h). Of request headers of its own,
+// sends only Accept-Encoding (gzip, deflate). Never throws.
 HttpsReply https_get(const std::string& url, const HttpsOptions& options = {});
 
 }  // namespace tovrel::net

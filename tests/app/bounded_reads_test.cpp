@@ -15,6 +15,10 @@
 #ifdef _WIN32
 #include "support/win_input.h"
 #else
+#include <unistd.h>
+
+#include "support/name_servers.h"
+#include "support/private_display.h"
 #include "support/x_input.h"
 #endif
 
@@ -154,6 +158,82 @@ TEST_F(AppTest, StatusDocumentIsSmallOrIgnored) {
     EXPECT_EQ(app->message_label != nullptr, c.has_notice);
   }
 }
+
+#ifndef _WIN32
+// A network whose name server never answers, the most common face of a
+// filtered one: with the program's own time-outs, the window shows once the
+// status read gives up, the connection error once the five mirrors have, and
+// the theme switch's quick read waits its own time-out only. The system's
+// resolver is given three silent name servers through a resolv.conf in a
+// private mount namespace (root, as in CI).
+TEST_F(AppTest, SilentNameServerHoldsNothingPastItsTimeOut) {
+  if (const std::string why_not = run_with_name_servers({"127.0.0.1"}, [] {}); !why_not.empty()) {
+    GTEST_SKIP() << "no private resolv.conf: " << why_not;
+  }
+  const auto silent_network = [&] {
+    std::vector<std::unique_ptr<FaultyNameServer>> name_servers;
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 3; ++i) {
+      name_servers.push_back(std::make_unique<FaultyNameServer>(NameServerFault::Silent));
+      addresses.push_back(name_servers.back()->address());
+    }
+    // Tk's threads and libcurl's resolver threads start from this one.
+    const std::string why_not = use_name_servers_in_this_thread(addresses);
+    if (!why_not.empty()) {
+      check(false, why_not);
+      return 1;
+    }
+    const app::AppSettings built_in;
+    app::AppSettings program_settings = settings();
+    // Names the resolver must ask for, under a domain reserved for tests.
+    program_settings.price_domain = "tovrel.test";
+    program_settings.status_url = "https://status.tovrel.test/status.json";
+    program_settings.feed_timeout = built_in.feed_timeout;
+    program_settings.feed_deadline = built_in.feed_deadline;
+    program_settings.status_timeout = built_in.status_timeout;
+    program_settings.status_deadline = built_in.status_deadline;
+    program_settings.quick_read_timeout = built_in.quick_read_timeout;
+    program_settings.quick_read_deadline = built_in.quick_read_deadline;
+    std::optional<Clock::time_point> error_shown;
+    program_settings.show_error = [&](const std::string& title, const std::string& text) {
+      if (!error_shown) error_shown = Clock::now();
+      messages.push_back({title, text});
+    };
+    const auto seconds = [](Clock::duration duration) {
+      return std::chrono::duration<double>(duration).count();
+    };
+    const auto begin = Clock::now();
+    std::optional<Clock::time_point> window_shown;
+    std::thread watcher([&] {
+      if (wait_for_window(kMainWindow, milliseconds(60000))) window_shown = Clock::now();
+    });
+    kit::set_appearance_mode(kit::Appearance::Dark);
+    app = std::make_unique<app::TovrelApp>(std::move(program_settings));
+    watcher.join();
+    const double window_seconds = window_shown ? seconds(*window_shown - begin) : -1;
+    const double error_seconds = error_shown ? seconds(*error_shown - begin) : -1;
+    // The status read's 5 s, then five mirrors of 5 s; 1.5 s and 2 s for
+    // building the window and the rest.
+    check(window_seconds >= 0 && window_seconds <= 6.5,
+          "window shown after " + std::to_string(window_seconds) + " s");
+    check(error_seconds >= 0 && error_seconds <= 32,
+          "error shown after " + std::to_string(error_seconds) + " s");
+    check(messages == std::vector<Message>{{"خطا", connection_message}}, "another message");
+
+    type_prices("2,650", "1,000,000", "1,100,000,000");
+    const auto switch_begin = Clock::now();
+    app->toggle_theme();
+    const double switch_seconds = seconds(Clock::now() - switch_begin);
+    check(switch_seconds <= 3.5, "theme switch took " + std::to_string(switch_seconds) + " s");
+    std::printf("window %.2f s, connection error %.2f s, theme switch %.2f s\n", window_seconds,
+                error_seconds, switch_seconds);
+    app.reset();
+    return 0;
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exit_on_own_display(silent_network), ::testing::ExitedWithCode(0), "^$");
+}
+#endif
 
 // --- closing the window ------------------------------------------------------
 

@@ -47,6 +47,10 @@ TEST_F(AppTest, ReadFailuresEndInTheirClassAndKeepTypedValues) {
        "❌ خطا در دریافت اطلاعات", "data", "retail_nim"},
       {"price as a json number", json_reply(feed_with({{"retail_sekee", "1100000000"}})),
        "❌ خطا در دریافت اطلاعات", "data", "retail_sekee"},
+      // The peer's text is quoted without what would reorder the line.
+      {"price text with bidi controls",
+       json_reply(feed_with({{"retail_nim", "\"\u202E1,234.0\u2066 \u200Fريال\u202C\""}})),
+       "❌ خطا در دریافت اطلاعات", "data", "\"1,234.0 ريال\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

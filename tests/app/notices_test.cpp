@@ -33,6 +33,8 @@ TEST_F(NoticeTest, StatusDocumentDecidesTheNotice) {
       {"equal without message", json_reply(R"({"version":"1.4.2"})"), ""},
       {"equal, empty message", json_reply(R"({"version":"1.4.2","message":""})"), ""},
       {"smaller", json_reply(R"({"version":"1.3.9","message":"old"})"), "old"},
+      {"message with bidi controls",
+       json_reply("{\"version\":\"1.4.2\",\"message\":\"\u202Eخبر \u2067۱۲\u200F\"}"), "خبر ۱۲"},
       {"no version", json_reply(R"({"message":"x"})"), ""},
       {"array document", json_reply(R"([{"version":"9.0"}])"), ""},
       {"invalid utf-8", json_reply("{\"version\":\"1.4.2\",\"message\":\"\xff\xfe\"}"), ""},
@@ -89,7 +91,8 @@ TEST_F(NoticeTest, UpdateNoticeStandsBelowTheFooter) {
 }
 
 TEST_F(NoticeTest, HostileMessageIsShownLiterally) {
-  const std::string hostile = "[exit 3] $env(HOME) {\\ <b>bold</b> \u202Eevil";
+  // Shown as text, never run or marked up; only the bidi override goes.
+  const std::string hostile = "[exit 3] $env(HOME) {\\ <b>bold</b> evil";
   server.set_reply(
       "status.localhost",
       json_reply(

@@ -9,6 +9,8 @@
 #include <new>
 #include <string>
 
+#include "core/rtl_text.h"
+#include "core/utf8.h"
 #include "support/document_shapes.h"
 
 // Heap bytes in use, and their peak, for the memory bounds below.
@@ -304,6 +306,30 @@ TEST(ReadStatusNotice, ChoosesUpdateNoticeMessageOrNothing) {
 
 TEST(ReadStatusNotice, UnreadableOwnVersionGivesNothing) {
   EXPECT_EQ(read_status_notice(R"({"version": "9", "message": "m"})", ""), "");
+}
+
+// Text from a peer shown inside a line of the program's (a quoted price in a
+// failure description, the status notice) comes without the characters that
+// would reorder that line: embeddings, overrides, isolates and marks.
+TEST(PeerText, CannotReorderTheLineItIsShownIn) {
+  constexpr char32_t kControls[] = {U'\u202A', U'\u202B', U'\u202C', U'\u202D',
+                                    U'\u202E', U'\u2066', U'\u2067', U'\u2068',
+                                    U'\u2069', U'\u200E', U'\u200F', U'\u061C'};
+  for (const char32_t control : kControls) {
+    std::string c;
+    utf8::append(c, control);
+    SCOPED_TRACE(static_cast<unsigned>(control));
+    const FeedReading reading = read_feed_document(feed_body("\"" + c + "N/A" + c + "\""));
+    EXPECT_EQ(reading.description, "قیمت ons خوانا نیست: \"N/A\"");
+    // Drawn right to left, the Latin run still reads left to right.
+    EXPECT_NE(visual_order(reading.description).find("N/A"), std::string::npos);
+    EXPECT_EQ(
+        read_status_notice(
+            R"({"version": "1.4.2", "message": ")" + c + "خبر " + c + "12" + c + R"("})", "1.4.2"),
+        "خبر 12");
+    EXPECT_EQ(read_status_notice(R"({"version": "1.4.2", "message": ")" + c + R"("})", "1.4.2"),
+              "");
+  }
 }
 
 TEST(UpdateNotice, HoldsTheZeroWidthNonJoiner) {

@@ -18,6 +18,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,12 @@ EVP_PKEY* make_key() {
   return key;
 }
 
+EVP_PKEY* make_rsa_key(std::size_t bits) {
+  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", bits);
+  if (key == nullptr) fail("key generation");
+  return key;
+}
+
 void add_extension(X509* cert, X509* issuer, int nid, const std::string& value) {
   X509V3_CTX context;
   X509V3_set_ctx(&context, issuer, cert, nullptr, nullptr, 0);
@@ -96,6 +103,7 @@ struct CertificateRequest {
   long not_before_seconds = -3600;
   long not_after_seconds = 7L * 24 * 3600;
   long serial = 1;
+  const EVP_MD* digest = EVP_sha256();
 };
 
 // Returns a certificate for `key` signed by `issuer_key`; self-signed CA when
@@ -135,15 +143,33 @@ X509* make_certificate(const CertificateRequest& request, EVP_PKEY* key, X509* i
   }
   // ECDSA signing is randomized, so signing again gives new values.
   do {
-    if (X509_sign(cert, is_ca ? key : issuer_key, EVP_sha256()) == 0) fail("X509_sign");
+    if (X509_sign(cert, is_ca ? key : issuer_key, request.digest) == 0) fail("X509_sign");
   } while (!has_full_width_signature(cert));
   return cert;
 }
 
-SSL_CTX* make_context(X509* cert, EVP_PKEY* key) {
+SSL_CTX* make_context(X509* cert, EVP_PKEY* key, ServerTls tls) {
   SSL_CTX* context = SSL_CTX_new(TLS_server_method());
   if (context == nullptr) fail("SSL_CTX_new");
   SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+  switch (tls) {
+    case ServerTls::Modern:
+      break;
+    case ServerTls::Rsa1024:
+    case ServerTls::Sha1Signature:
+      // Whatever the system's configuration says, this server serves them.
+      SSL_CTX_set_security_level(context, 0);
+      break;
+    case ServerTls::Tls11:
+      SSL_CTX_set_security_level(context, 0);
+      SSL_CTX_set_min_proto_version(context, TLS1_VERSION);
+      SSL_CTX_set_max_proto_version(context, TLS1_1_VERSION);
+      SSL_CTX_set_cipher_list(context, "DEFAULT:@SECLEVEL=0");
+      break;
+    case ServerTls::Renegotiates:
+      SSL_CTX_set_max_proto_version(context, TLS1_2_VERSION);
+      break;
+  }
   if (SSL_CTX_use_certificate(context, cert) != 1 || SSL_CTX_use_PrivateKey(context, key) != 1) {
     fail("certificate");
   }
@@ -184,6 +210,7 @@ struct Connection {
 }  // namespace
 
 struct HttpsTestServer::Impl {
+  ServerTls tls = ServerTls::Modern;
   EVP_PKEY* ca_key = nullptr;
   EVP_PKEY* leaf_key = nullptr;
   X509* ca_cert = nullptr;
@@ -222,22 +249,24 @@ struct HttpsTestServer::Impl {
 
   void make_certificates() {
     ca_key = make_key();
-    leaf_key = make_key();
+    leaf_key = tls == ServerTls::Rsa1024 ? make_rsa_key(1024) : make_key();
+    const EVP_MD* leaf_digest = tls == ServerTls::Sha1Signature ? EVP_sha1() : EVP_sha256();
     const long serial_base = static_cast<long>(::getpid()) * 16;
     ca_cert = make_certificate({"Tovrel test CA", {}, -3600, 30L * 24 * 3600, serial_base}, ca_key,
                                nullptr, nullptr);
     std::vector<std::string> names(std::begin(kCertificateNames), std::end(kCertificateNames));
-    good_cert = make_certificate({"localhost", names, -3600, 7L * 24 * 3600, serial_base + 1},
-                                 leaf_key, ca_cert, ca_key);
-    other_cert =
-        make_certificate({kOtherHostName, {kOtherHostName}, -3600, 7L * 24 * 3600, serial_base + 2},
+    good_cert =
+        make_certificate({"localhost", names, -3600, 7L * 24 * 3600, serial_base + 1, leaf_digest},
                          leaf_key, ca_cert, ca_key);
-    expired_cert =
-        make_certificate({"localhost", names, -30L * 24 * 3600, -24L * 3600, serial_base + 3},
-                         leaf_key, ca_cert, ca_key);
-    good_context = make_context(good_cert, leaf_key);
-    other_context = make_context(other_cert, leaf_key);
-    expired_context = make_context(expired_cert, leaf_key);
+    other_cert = make_certificate(
+        {kOtherHostName, {kOtherHostName}, -3600, 7L * 24 * 3600, serial_base + 2, leaf_digest},
+        leaf_key, ca_cert, ca_key);
+    expired_cert = make_certificate(
+        {"localhost", names, -30L * 24 * 3600, -24L * 3600, serial_base + 3, leaf_digest}, leaf_key,
+        ca_cert, ca_key);
+    good_context = make_context(good_cert, leaf_key, tls);
+    other_context = make_context(other_cert, leaf_key, tls);
+    expired_context = make_context(expired_cert, leaf_key, tls);
     // What SSL_CTX_set_tlsext_servername_callback expands to, minus its C cast.
     SSL_CTX_callback_ctrl(good_context, SSL_CTRL_SET_TLSEXT_SERVERNAME_CB,
                           reinterpret_cast<void (*)()>(on_client_hello));
@@ -353,7 +382,10 @@ struct HttpsTestServer::Impl {
     if (ssl != nullptr) {
       SSL_set_fd(ssl, fd);
       SSL_set_app_data(ssl, &connection);
-      if (SSL_accept(ssl) == 1 && read_request(ssl)) answer(ssl, fd, connection.reply);
+      if (SSL_accept(ssl) == 1 && read_request(ssl) &&
+          (tls != ServerTls::Renegotiates || renegotiate(ssl, fd))) {
+        answer(ssl, fd, connection.reply);
+      }
       SSL_free(ssl);
     }
     ERR_clear_error();
@@ -362,6 +394,24 @@ struct HttpsTestServer::Impl {
       open_fds.erase(fd);
     }
     ::close(fd);
+  }
+
+  // Asks the client for a new handshake and gives it 1 s to make it; returns
+  // whether it did. A client that refuses sends an alert, which ends the
+  // connection at once.
+  static bool renegotiate(SSL* ssl, int fd) {
+    if (SSL_renegotiate(ssl) != 1 || SSL_do_handshake(ssl) != 1) return false;
+    // The client's handshake is taken in by a read, which then waits for
+    // data that never comes: the receive time-out ends that wait.
+    timeval limit{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    char byte = 0;
+    SSL_peek(ssl, &byte, 1);
+    ERR_clear_error();
+    limit = {0, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    return SSL_renegotiate_pending(ssl) == 0 &&
+           (SSL_get_shutdown(ssl) & SSL_RECEIVED_SHUTDOWN) == 0;
   }
 
   static bool read_request(SSL* ssl) {
@@ -470,8 +520,9 @@ struct HttpsTestServer::Impl {
   }
 };
 
-HttpsTestServer::HttpsTestServer(int port) : impl_(std::make_unique<Impl>()) {
+HttpsTestServer::HttpsTestServer(int port, ServerTls tls) : impl_(std::make_unique<Impl>()) {
   if (port < 0 || port > 65535) throw std::invalid_argument("HttpsTestServer: port out of range");
+  impl_->tls = tls;
   impl_->make_certificates();
   impl_->write_ca_file();
   impl_->listen_on_loopback(port);

@@ -35,15 +35,27 @@ struct Reply {
   std::chrono::milliseconds delay{0};  // SlowBody: pause between bytes; Normal: before answering
 };
 
+// How the whole server does TLS: soundly, or below the floor a client
+// should hold.
+enum class ServerTls {
+  Modern,         // TLS 1.2 and 1.3, an ECDSA P-256 key, certificates signed with SHA-256
+  Rsa1024,        // the leaf's key is RSA of 1024 bits
+  Sha1Signature,  // the leaf is signed with SHA-1
+  Tls11,          // TLS 1.0 and 1.1 only
+  Renegotiates,   // TLS 1.2 only; after the request it asks the client to renegotiate,
+                  // and answers only once that has happened (within 1 s)
+};
+
 class HttpsTestServer {
  public:
   // Makes a test CA and leaf certificates, listens on 127.0.0.1 on `port`, or
-  // on a free port when it is 0; throws when the port cannot be had.
+  // on a free port when it is 0; throws when the port cannot be had. A
+  // server on the Windows tests' host offers ServerTls::Modern alone.
   // The leaf is valid for localhost, 127.0.0.1, call1..5, status, redirect, loop,
   // target, slow, silent, endless, big, broken, unknown, wrong, expired, tls, feed,
   // other, first, second, third, maker, update and plain (each ".localhost").
   // curl takes no wildcard directly under "localhost", so only these names verify.
-  explicit HttpsTestServer(int port = 0);
+  explicit HttpsTestServer(int port = 0, ServerTls tls = ServerTls::Modern);
   ~HttpsTestServer();
   HttpsTestServer(const HttpsTestServer&) = delete;
   HttpsTestServer& operator=(const HttpsTestServer&) = delete;

@@ -97,8 +97,11 @@ struct HttpsTestServer::Impl {
   }
 };
 
-HttpsTestServer::HttpsTestServer(int port) : impl_(std::make_unique<Impl>()) {
+HttpsTestServer::HttpsTestServer(int port, ServerTls tls) : impl_(std::make_unique<Impl>()) {
   if (port < 0 || port > 65535) throw std::invalid_argument("HttpsTestServer: port out of range");
+  if (tls != ServerTls::Modern) {
+    throw std::invalid_argument("HttpsTestServer: the host's server is a modern one only");
+  }
   impl_->connect_to_host();
   const auto opened = impl_->exchange({"open", std::to_string(port)});
   if (opened.size() != 2) throw std::runtime_error("HttpsTestServer: bad answer to open");
