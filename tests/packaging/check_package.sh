@@ -218,13 +218,13 @@ if [ -f "$ico" ]; then
   [ "$seen" = " $sizes" ] || fail "Tovrel.ico sizes are$seen, want $sizes"
 fi
 
-# lintian, as a packager runs it with --pedantic: no tag at all but the
-# overridden ones. An override in the package must carry its reason on the
-# comment line above it.
-lintian --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' >"$scratch/lintian.log"
+# lintian with every tag shown (informational, pedantic, experimental): none
+# but the overridden ones. An override in the package must carry its reason
+# on the comment line above it.
+lintian --display-info --display-experimental --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' >"$scratch/lintian.log"
 if [ -s "$scratch/lintian.log" ]; then
   cat "$scratch/lintian.log"
-  fail "lintian --pedantic reports tags"
+  fail "lintian reports tags"
 fi
 overrides=$root/$usr/$datadir/lintian/overrides/tovrel
 if [ -f "$overrides" ]; then
