@@ -8,8 +8,8 @@
 # metainfo valid, a manual page that reads, the copyright file and changelog;
 # and the way a distribution would judge the build: a second build the same
 # bytes, an Installed-Size that counts each file once, the program hardened
-# (hardening-check) and stripped, and lintian --pedantic silent but for
-# overrides that give their reason.
+# (hardening-check) and stripped, the same dependencies as debian/control
+# declares, and lintian silent but for overrides that give their reason.
 #
 # Usage: check_package.sh <cpack> <CPackConfig.cmake> <install_layout.txt> <LICENSE>
 # Exits 77 (skipped) when the Debian packaging tools are not installed.
@@ -96,6 +96,26 @@ if [ "$static_cxx_runtime" = ON ]; then
   printf '%s\n' "$depends_names" | grep -qx 'libstdc++6' && fail "Depends names libstdc++6, which is linked in"
 fi
 printf '%s\n' "$(field Recommends)" | grep -qw xdg-utils || fail "Recommends lacks xdg-utils"
+# The source package (debian/control) declares the same hand-written
+# dependencies: each of its own is here, and each here that it lacks is one
+# that dpkg-shlibdeps found, a package of shared libraries.
+control=$(dirname "$license")/debian/control
+if [ -f "$control" ]; then
+  control_depends=$(sed -n '/^Package: tovrel$/,/^$/p' "$control" |
+    sed -n '/^Depends:/,/^[^ ]/p' | sed '1s/^Depends://; /^[A-Z]/d' | tr ',' '\n' |
+    sed 's/^ *//; s/ .*//' | grep -v '^\$' | grep -v '^$')
+  for package in $control_depends; do
+    printf '%s\n' "$depends_names" | grep -qx "$package" || fail "Depends lacks $package of debian/control"
+  done
+  for package in $depends_names; do
+    printf '%s\n' "$control_depends" | grep -qx "$package" ||
+      dpkg-query -L "$package" 2>/dev/null | grep -q '/lib[^/]*\.so[.0-9]*$' ||
+      fail "Depends names $package, which debian/control lacks"
+  done
+  control_recommends=$(sed -n '/^Package: tovrel$/,/^$/s/^Recommends: //p' "$control")
+  [ "$control_recommends" = "$(field Recommends)" ] ||
+    fail "debian/control recommends '$control_recommends', the package '$(field Recommends)'"
+fi
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 
