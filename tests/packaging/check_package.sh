@@ -5,7 +5,11 @@
 # desktop entry whose Exec and Icon name installed files, well-formed icons of
 # every size, and the run-time dependencies; and the way Debian's tools and a
 # software centre meet it: lintian clean of errors and warnings, the AppStream
-# metainfo valid, a manual page that reads, the copyright file and changelog.
+# metainfo valid, a manual page that reads, the copyright file and changelog;
+# and the way a distribution would judge the build: a second build the same
+# bytes, an Installed-Size that counts each file once, the program hardened
+# (hardening-check) and stripped, the same dependencies as debian/control
+# declares, and lintian silent but for overrides that give their reason.
 #
 # Usage: check_package.sh <cpack> <CPackConfig.cmake> <install_layout.txt> <LICENSE>
 # Exits 77 (skipped) when the Debian packaging tools are not installed.
@@ -16,7 +20,8 @@ cpack_config=$2
 layout=$3
 license=$4
 
-for tool in dpkg dpkg-deb dpkg-shlibdeps desktop-file-validate od lintian appstreamcli man; do
+for tool in dpkg dpkg-deb dpkg-shlibdeps desktop-file-validate od lintian appstreamcli man \
+  hardening-check readelf; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed (scripts/setup-deps test)"
     exit 77
@@ -36,6 +41,8 @@ release_date=$(value release_date)
 price_domain=$(value price_domain)
 status_url=$(value status_url)
 maker_url=$(value maker_url)
+system_curl=$(value system_curl)
+static_cxx_runtime=$(value static_cxx_runtime)
 arch=$(dpkg --print-architecture)
 sizes="16 24 32 48 64 128 256"
 
@@ -61,19 +68,54 @@ if [ ! -f "$deb" ]; then
   exit 1
 fi
 
+# Reproducible: a second package of the same build is the same bytes (the
+# file times are the last commit's, not the packaging time).
+if "$cpack" --config "$cpack_config" -G DEB -B "$scratch/again" >"$scratch/cpack.log" 2>&1; then
+  cmp -s "$deb" "$scratch/again/$(basename "$deb")" ||
+    fail "a second cpack run made a different package"
+else
+  cat "$scratch/cpack.log"
+  fail "the second cpack run failed"
+fi
+
 # Control fields.
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = tovrel ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', want $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 depends=$(field Depends)
-for package in libtk8.6 libssl3 libfribidi0 \
-  fonts-noto-color-emoji fonts-farsiweb fonts-liberation2; do
-  # Match whole package names in the comma-separated list.
-  printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$package" ||
-    fail "Depends lacks $package: $depends"
+# Whole package names of the comma-separated list, one a line.
+depends_names=$(printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+wanted="libtk8.6 libfribidi0 ca-certificates fonts-dejavu-core fonts-noto-color-emoji fonts-farsiweb fonts-liberation2"
+if [ "$system_curl" = ON ]; then wanted="$wanted libcurl4"; else wanted="$wanted libssl3"; fi
+[ "$static_cxx_runtime" = ON ] || wanted="$wanted libstdc++6"
+for package in $wanted; do
+  printf '%s\n' "$depends_names" | grep -qx "$package" || fail "Depends lacks $package: $depends"
 done
+if [ "$static_cxx_runtime" = ON ]; then
+  printf '%s\n' "$depends_names" | grep -qx 'libstdc++6' && fail "Depends names libstdc++6, which is linked in"
+fi
 printf '%s\n' "$(field Recommends)" | grep -qw xdg-utils || fail "Recommends lacks xdg-utils"
+# The source package (debian/control) declares the same hand-written
+# dependencies: each of its own is here, and each here that it lacks is one
+# that dpkg-shlibdeps found, a package of shared libraries.
+control=$(dirname "$license")/debian/control
+if [ -f "$control" ]; then
+  control_depends=$(sed -n '/^Package: tovrel$/,/^$/p' "$control" |
+    sed -n '/^Depends:/,/^[^ ]/p' | sed '1s/^Depends://; /^[A-Z]/d' | tr ',' '\n' |
+    sed 's/^ *//; s/ .*//' | grep -v '^\$' | grep -v '^$')
+  for package in $control_depends; do
+    printf '%s\n' "$depends_names" | grep -qx "$package" || fail "Depends lacks $package of debian/control"
+  done
+  for package in $depends_names; do
+    printf '%s\n' "$control_depends" | grep -qx "$package" ||
+      dpkg-query -L "$package" 2>/dev/null | grep -q '/lib[^/]*\.so[.0-9]*$' ||
+      fail "Depends names $package, which debian/control lacks"
+  done
+  control_recommends=$(sed -n '/^Package: tovrel$/,/^$/s/^Recommends: //p' "$control")
+  [ "$control_recommends" = "$(field Recommends)" ] ||
+    fail "debian/control recommends '$control_recommends', the package '$(field Recommends)'"
+fi
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 
@@ -100,6 +142,34 @@ outside=$(dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v "^\./$usr/" | 
 [ -z "$outside" ] || fail "files outside $prefix: $outside"
 loose=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^l/ && substr($1, 9, 1) == "w" {print $6}')
 [ -z "$loose" ] || fail "world-writable entries: $loose"
+
+# Installed-Size counts each file once, in KiB: at least the files' bytes, and
+# at most one KiB more for each entry (not the program twice through the link).
+installed_size=$(field Installed-Size)
+bytes_kib=$(find "$root" -type f -printf '%s\n' | awk '{ total += $1 } END { print int(total / 1024) }')
+entries=$(find "$root" | wc -l)
+[ "$installed_size" -ge "$bytes_kib" ] && [ "$installed_size" -le $((bytes_kib + entries)) ] ||
+  fail "Installed-Size is $installed_size KiB; the $entries entries hold $bytes_kib KiB"
+
+# The program: hardened as dpkg-buildflags asks (hardening=+all) and stripped
+# of symbols, .comment and .note. Debian 12's C start files carry no CET
+# marking, so no program linked there passes the control-flow check.
+if [ -f "$program" ]; then
+  hardening-check --nocfprotection "$program" >"$scratch/hardening.log" 2>&1 || {
+    cat "$scratch/hardening.log"
+    fail "hardening-check rejects the program"
+  }
+  sections=$(readelf -SW "$program" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p')
+  for section in .symtab .comment .note .debug_info; do
+    printf '%s\n' "$sections" | grep -qx -- "$section" && fail "the program keeps its $section section"
+  done
+  needed=$(readelf -dW "$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')
+  if [ "$static_cxx_runtime" = ON ]; then
+    printf '%s\n' "$needed" | grep -q '^libstdc++' && fail "the program loads libstdc++, which should be linked in"
+  else
+    printf '%s\n' "$needed" | grep -q '^libstdc++' || fail "the program does not load the shared libstdc++"
+  fi
+fi
 
 # The desktop entry, named for the component id so that software centres
 # join it to the metainfo.
@@ -168,11 +238,13 @@ if [ -f "$ico" ]; then
   [ "$seen" = " $sizes" ] || fail "Tovrel.ico sizes are$seen, want $sizes"
 fi
 
-# lintian, as a packager runs it: no error and no warning. An override in
-# the package must carry its reason on the comment line above it.
-if ! lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1; then
-  grep -v '^running with root privileges' "$scratch/lintian.log"
-  fail "lintian reports errors or warnings"
+# lintian with every tag shown (informational, pedantic, experimental): none
+# but the overridden ones. An override in the package must carry its reason
+# on the comment line above it.
+lintian --display-info --display-experimental --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' >"$scratch/lintian.log"
+if [ -s "$scratch/lintian.log" ]; then
+  cat "$scratch/lintian.log"
+  fail "lintian reports tags"
 fi
 overrides=$root/$usr/$datadir/lintian/overrides/tovrel
 if [ -f "$overrides" ]; then
@@ -229,6 +301,28 @@ if [ -f "$copyright" ]; then
   sed -n '/^Permission is hereby granted/,$p' "$license" | cmp -s - "$scratch/license.txt" ||
     fail "the license text in copyright differs from LICENSE"
   grep -q '^Copyright: 2026 Kestanor$' "$copyright" || fail "copyright does not name 2026 Kestanor"
+  # The program's paragraph names what is compiled into it, each license
+  # with a stand-alone paragraph holding its text.
+  program_paragraph=$(awk -v file="$usr/$programdir/tovrel" 'BEGIN { RS = "" } $0 ~ "^Files: " file "\n" { print }' "$copyright")
+  program_license=$(printf '%s\n' "$program_paragraph" | sed -n 's/^License: //p')
+  wanted="Expat"
+  [ "$system_curl" = ON ] || wanted="$wanted curl"
+  [ "$static_cxx_runtime" = ON ] && wanted="$wanted GPL-3+"
+  if [ -z "$program_paragraph" ]; then
+    fail "copyright has no paragraph for $usr/$programdir/tovrel"
+  else
+    printf '%s\n' "$program_paragraph" | grep -q 'Niels Lohmann' || fail "copyright does not name nlohmann/json's holder"
+    for name in $wanted; do
+      printf '%s\n' "$program_license" | grep -qw -- "$name" || fail "the program's license '$program_license' lacks $name"
+    done
+    printf '%s\n' "$program_license" | sed 's/ and /\n/g' | while IFS= read -r name; do
+      grep -qxF "License: $name" "$copyright" || echo "$name"
+    done >"$scratch/textless"
+    [ ! -s "$scratch/textless" ] || fail "copyright has no license text for: $(cat "$scratch/textless")"
+  fi
+  if [ "$static_cxx_runtime" = ON ]; then
+    grep -q '^ GCC RUNTIME LIBRARY EXCEPTION$' "$copyright" || fail "copyright lacks the GCC Runtime Library Exception"
+  fi
 else
   fail "$usr/$docdir/copyright missing"
 fi

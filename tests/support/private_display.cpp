@@ -1,10 +1,10 @@
 #include "support/private_display.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -21,7 +21,8 @@ PrivateDisplay::PrivateDisplay() {
   if (server_ == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    std::freopen("/dev/null", "w", stderr);
+    // Xvfb's start-up chatter stays out of the test output where /dev/null opens.
+    if (const int null_fd = open("/dev/null", O_WRONLY); null_fd >= 0) dup2(null_fd, STDERR_FILENO);
     // Xvfb picks a free display number and writes it to the pipe.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-noreset",
            "-nolisten", "tcp", static_cast<char*>(nullptr));
