@@ -9,12 +9,15 @@ bench=$1
 work=$(mktemp -d /tmp/tovrel-start-smoke-XXXXXX)
 xvfb_pid=
 server_pid=
+# The status of a stopped server is no verdict on the run.
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true; }
+  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; }
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Most steps fail without a word of their own (grep -q): name the one.
+trap 'echo "start_smoke.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
 mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
