@@ -61,7 +61,8 @@ set(CPACK_TOVREL_SIGN_FILE "${PROJECT_SOURCE_DIR}/packaging/windows/sign-file")
 set(CPACK_TOVREL_SIGN_PROGRAM_SCRIPT "${PROJECT_SOURCE_DIR}/packaging/windows/SignProgram.cmake")
 
 # The installer's pictures, drawn from the icon: the coin on the program's
-# blue beside the welcome and finish pages, and in the pages' header.
+# blue beside the welcome and finish pages, and in the pages' header; and its
+# Persian texts.
 find_program(TOVREL_MAGICK NAMES convert REQUIRED)
 set(_tovrel_artwork ${PROJECT_BINARY_DIR}/installer-artwork)
 set(CPACK_TOVREL_NSIS_WELCOME_BITMAP "${_tovrel_artwork}/welcome.bmp")
@@ -69,7 +70,7 @@ set(CPACK_TOVREL_NSIS_HEADER_BITMAP "${_tovrel_artwork}/header.bmp")
 add_custom_command(
   OUTPUT ${CPACK_TOVREL_NSIS_WELCOME_BITMAP} ${CPACK_TOVREL_NSIS_HEADER_BITMAP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_tovrel_artwork}
-  COMMAND ${TOVREL_MAGICK} -size 164x314 gradient:#1f6aa5-#144870
+  COMMAND ${TOVREL_MAGICK} -size 164x314 "gradient:#1f6aa5-#144870"
           ( ${PROJECT_SOURCE_DIR}/assets/Tovrel.ico[5] ) -gravity north -geometry +0+48 -composite
           -alpha off -type TrueColor BMP3:${CPACK_TOVREL_NSIS_WELCOME_BITMAP}
   COMMAND ${TOVREL_MAGICK} -size 150x57 xc:white
@@ -78,7 +79,21 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/assets/Tovrel.ico
   COMMENT "Drawing the installer's pictures"
   VERBATIM)
+
+# NSIS's Persian texts, each in a right-to-left embedding.
+find_path(TOVREL_NSIS_LANGUAGES Farsi.nlf
+  PATHS /usr/share/nsis/Contrib /usr/local/share/nsis/Contrib PATH_SUFFIXES "Language files"
+  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(CPACK_TOVREL_NSIS_FARSI_DIR "${PROJECT_BINARY_DIR}/installer-farsi")
+set(_tovrel_make_farsi ${PROJECT_SOURCE_DIR}/packaging/windows/make-farsi-language)
+add_custom_command(
+  OUTPUT ${CPACK_TOVREL_NSIS_FARSI_DIR}/Farsi.nlf ${CPACK_TOVREL_NSIS_FARSI_DIR}/Farsi.nsh
+  COMMAND ${_tovrel_make_farsi} ${TOVREL_NSIS_LANGUAGES} ${CPACK_TOVREL_NSIS_FARSI_DIR}
+  DEPENDS ${_tovrel_make_farsi} ${TOVREL_NSIS_LANGUAGES}/Farsi.nlf ${TOVREL_NSIS_LANGUAGES}/Farsi.nsh
+  COMMENT "Writing the installer's Persian texts"
+  VERBATIM)
 add_custom_target(installer_artwork ALL
-  DEPENDS ${CPACK_TOVREL_NSIS_WELCOME_BITMAP} ${CPACK_TOVREL_NSIS_HEADER_BITMAP})
+  DEPENDS ${CPACK_TOVREL_NSIS_WELCOME_BITMAP} ${CPACK_TOVREL_NSIS_HEADER_BITMAP}
+          ${CPACK_TOVREL_NSIS_FARSI_DIR}/Farsi.nlf ${CPACK_TOVREL_NSIS_FARSI_DIR}/Farsi.nsh)
 
 include(CPack)

@@ -98,7 +98,10 @@ TEST(StartFailure, ShowsWhyInAPersianMessageBoxAndOnStandardError) {
   EXPECT_TRUE(ended);
   EXPECT_EQ(status, 1U);
   // Tcl's own words about its missing script library, after the Persian
-  // sentences, in both places.
+  // sentences, in both places. (The box's lines carry direction marks and
+  // embeddings, U+200F and U+202A..U+202C, which are left out here.)
+  std::erase_if(text,
+                [](wchar_t c) { return c == L'\u200F' || (c >= L'\u202A' && c <= L'\u202C'); });
   EXPECT_EQ(
       text.rfind(
           L"برنامه اجرا نشد.\n\n"

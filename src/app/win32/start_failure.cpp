@@ -75,15 +75,23 @@ std::string ErrorOutputCopy::finish() {
 }
 
 void show_start_failure(const std::string& details) {
-  // The details in their own left-to-right embedding, so that an English line
-  // keeps its order inside the right-to-left text.
+  // Each line in an embedding of its direction: Persian right to left, the
+  // details (often English) left to right. MB_RTLREADING alone makes the box
+  // right to left on Windows, but not every renderer honours it (Wine's does
+  // not), and a line break ends an embedding. A Persian line ends in a
+  // right-to-left mark, which keeps its stop at the left end also where the
+  // box wraps it, beyond the embedding.
+  const auto right_to_left = [](const std::wstring& line) {
+    return L"\u202B" + line + L"\u200F\u202C";
+  };
   std::wstring text =
-      L"برنامه اجرا نشد.\n\n"
-      L"ممکن است فایل‌های برنامه ناقص باشند؛ برنامه را دوباره نصب کنید.";
+      right_to_left(L"برنامه اجرا نشد.") + L"\n\n" +
+      right_to_left(
+          L"ممکن است فایل‌های برنامه ناقص باشند؛ برنامه را دوباره نصب کنید.");
   std::wstring lines = wide(details);
   while (!lines.empty() && (lines.back() == L'\n' || lines.back() == L'\r')) lines.pop_back();
   if (!lines.empty()) {
-    text += L"\n\nجزئیات:";
+    text += L"\n\n" + right_to_left(L"جزئیات:");
     std::size_t start = 0;
     while (start <= lines.size()) {
       std::size_t end = lines.find(L'\n', start);
