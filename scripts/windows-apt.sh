@@ -7,10 +7,13 @@
 # tool that makes the emoji images from the color emoji font; then what the
 # Windows tests use on the host: Wine on Xvfb, the fonts Wine's prefix maps
 # Windows faces to, OpenSSL's test servers, OpenSSL for test_server_host, the
-# window look-up and screenshots of the installer test.
+# window look-up and screenshots of the installer test; ImageMagick also draws
+# the installer's pictures, and osslsigncode signs the packages (and checks
+# the signatures in the tests); locales gives the Persian locale for the
+# installer's screenshots.
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nsis dpkg-dev make
   cmake ninja-build pkg-config nlohmann-json3-dev g++ libfreetype-dev
-  wine64 wine xvfb xauth x11-utils imagemagick openssl libssl-dev file
+  wine64 wine xvfb xauth x11-utils imagemagick openssl libssl-dev file osslsigncode locales
   fonts-dejavu-core fonts-noto-color-emoji fonts-farsiweb)
 windows_sources=(tcl8.6 tk8.6 curl fribidi googletest)
 

@@ -1,7 +1,7 @@
 // The installed tree's program file as Windows sees it: a GUI program (no
-// console window) with its icon and version as resources, every DLL that it
-// or a DLL shipped beside it imports either shipped too or Windows' own, and
-// the licenses beside it.
+// console window) with its icon as a resource, every DLL that it or a DLL
+// shipped beside it imports either shipped too or Windows' own, and the
+// licenses beside it; and the version resources of it and of the installer.
 #include <windows.h>
 // shellapi.h needs the types windows.h declares.
 #include <gtest/gtest.h>
@@ -9,9 +9,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,11 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bin folder of the staged install tree (TOVREL_WIN_BIN).
-fs::path bin_folder() {
-  const char* folder = std::getenv("TOVREL_WIN_BIN");
+// The folder holding the staged install tree (stage) and the packages made
+// from it (packages): TOVREL_WIN_OUTPUT.
+fs::path output_folder() {
+  const char* folder = std::getenv("TOVREL_WIN_OUTPUT");
   return folder != nullptr ? fs::path(folder) : fs::path();
 }
+fs::path bin_folder() { return output_folder() / "stage" / "bin"; }
 
 std::vector<unsigned char> read_file(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -91,7 +95,7 @@ class ProgramFile : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(bin_folder() / "tovrel.exe"))
-      GTEST_FAIL() << "TOVREL_WIN_BIN has no tovrel.exe";
+      GTEST_FAIL() << "no stage\\bin\\tovrel.exe in TOVREL_WIN_OUTPUT";
   }
   fs::path program = bin_folder() / "tovrel.exe";
 };
@@ -103,23 +107,156 @@ TEST_F(ProgramFile, IsA64BitGuiProgram) {
   EXPECT_EQ(pe.headers.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
-TEST_F(ProgramFile, CarriesItsIconAndVersion) {
+TEST_F(ProgramFile, CarriesItsIcon) {
   EXPECT_GE(ExtractIconExW(program.c_str(), -1, nullptr, nullptr, 0), 1U);
+}
 
-  DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
-  ASSERT_GT(size, 0U);
-  std::vector<unsigned char> info(size);
-  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, info.data()));
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, (1U << 16) | 4U);
-  EXPECT_EQ(fixed->dwFileVersionLS, 2U << 16);
-  wchar_t* text = nullptr;
-  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
-                             reinterpret_cast<void**>(&text), &length));
-  EXPECT_EQ(std::wstring(text), L"1.4.2");
+// Schannel trusts the Windows certificate store; a CA file or folder of the
+// build machine compiled into libcurl means nothing on Windows.
+TEST_F(ProgramFile, NamesNoCertificatePathOfTheBuildMachine) {
+  const std::vector<unsigned char> data = read_file(program);
+  const std::string bytes(data.begin(), data.end());
+  for (const char* path : {"/etc/ssl", "/etc/pki", "ca-certificates.crt", "ca-bundle.crt"}) {
+    EXPECT_EQ(bytes.find(path), std::string::npos) << path;
+  }
+}
+
+// The installer, or nothing.
+fs::path installer_file() {
+  const fs::path folder = output_folder() / "packages";
+  if (!fs::is_directory(folder)) return {};
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("Tovrel-", 0) == 0 && entry.path().extension() == ".exe") return entry.path();
+  }
+  return {};
+}
+
+// A file's version information: its numbers, and its texts by language.
+// windres writes one version resource holding a block for each language;
+// NSIS writes one resource for each language, and Windows reads the one of
+// the user's language. Both are read here.
+class VersionInformation {
+ public:
+  explicit VersionInformation(const fs::path& file) {
+    HMODULE module = LoadLibraryExW(file.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module == nullptr) return;
+    EnumResourceLanguagesW(
+        module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1),  // RT_VERSION, VS_VERSION_INFO
+        [](HMODULE from, LPCWSTR type, LPCWSTR name, WORD language, LONG_PTR self) -> BOOL {
+          HRSRC found = FindResourceExW(from, type, name, language);
+          const auto* data =
+              static_cast<const unsigned char*>(LockResource(LoadResource(from, found)));
+          if (data != nullptr) {
+            reinterpret_cast<VersionInformation*>(self)->resources_.emplace_back(
+                data, data + SizeofResource(from, found));
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(this));
+    FreeLibrary(module);
+  }
+
+  // The fixed numbers of each resource.
+  std::vector<VS_FIXEDFILEINFO> numbers() {
+    std::vector<VS_FIXEDFILEINFO> result;
+    for (auto& resource : resources_) {
+      VS_FIXEDFILEINFO* fixed = nullptr;
+      UINT length = 0;
+      if (VerQueryValueW(resource.data(), L"\\", reinterpret_cast<void**>(&fixed), &length)) {
+        result.push_back(*fixed);
+      }
+    }
+    return result;
+  }
+  // The languages that have texts.
+  std::set<WORD> languages() {
+    std::set<WORD> result;
+    for (auto& resource : resources_) {
+      for (const auto& [language, code_page] : translations(resource)) result.insert(language);
+    }
+    return result;
+  }
+  // The text KEY for LANGUAGE; empty when there is none. (The texts are
+  // UTF-16 whichever code page the block is named for: windres's are named
+  // 1200, NSIS's the language's ANSI code page.)
+  std::wstring text(WORD language, const wchar_t* key) {
+    for (auto& resource : resources_) {
+      for (const auto& [block_language, code_page] : translations(resource)) {
+        if (block_language != language) continue;
+        wchar_t path[96];
+        swprintf(path, 96, L"\\StringFileInfo\\%04x%04x\\%ls", language, code_page, key);
+        wchar_t* value = nullptr;
+        UINT length = 0;
+        if (VerQueryValueW(resource.data(), path, reinterpret_cast<void**>(&value), &length)) {
+          return value;
+        }
+      }
+    }
+    return {};
+  }
+
+ private:
+  static std::vector<std::pair<WORD, WORD>> translations(std::vector<unsigned char>& resource) {
+    std::vector<std::pair<WORD, WORD>> pairs;
+    WORD* table = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(resource.data(), L"\\VarFileInfo\\Translation",
+                       reinterpret_cast<void**>(&table), &length)) {
+      for (UINT i = 0; i + 1 < length / sizeof(WORD); i += 2)
+        pairs.emplace_back(table[i], table[i + 1]);
+    }
+    return pairs;
+  }
+
+  std::vector<std::vector<unsigned char>> resources_;
+};
+
+constexpr WORD kEnglish = 0x0409;
+constexpr WORD kPersian = 0x0429;
+
+// What Explorer's Details tab shows of the program and of its installer, in
+// an English and in a Persian Windows. The copyright line comes from LICENSE.
+TEST(VersionResources, NameProgramAndInstallerInEnglishAndPersian) {
+  struct Text {
+    bool installer;
+    WORD language;
+    const wchar_t* key;
+    const wchar_t* value;
+  };
+  const Text texts[] = {
+      {false, kEnglish, L"FileDescription", L"Tovrel - gold coin bubble calculator"},
+      {false, kEnglish, L"LegalCopyright", L"Copyright \u00a9 2026 Kestanor. MIT License."},
+      {false, kEnglish, L"ProductVersion", L"1.4.2"},
+      {false, kPersian, L"FileDescription", L"Tovrel - محاسبه حباب سکه طلا"},
+      {false, kPersian, L"LegalCopyright", L"حق نشر \u00a9 ۲۰۲۶ Kestanor، با مجوز MIT."},
+      {false, kPersian, L"ProductVersion", L"1.4.2"},
+      {true, kEnglish, L"FileDescription", L"Tovrel setup"},
+      {true, kEnglish, L"LegalCopyright", L"Copyright \u00a9 2026 Kestanor. MIT License."},
+      {true, kEnglish, L"CompanyName", L"Kestanor"},
+      {true, kPersian, L"FileDescription", L"برنامه نصب Tovrel"},
+      {true, kPersian, L"LegalCopyright", L"حق نشر \u00a9 ۲۰۲۶ Kestanor، با مجوز MIT."},
+      {true, kPersian, L"ProductVersion", L"1.4.2"},
+  };
+  const fs::path installer = installer_file();
+  ASSERT_FALSE(installer.empty()) << "no installer in packages";
+  VersionInformation files[] = {VersionInformation(bin_folder() / "tovrel.exe"),
+                                VersionInformation(installer)};
+  for (auto& file : files) {
+    const std::vector<VS_FIXEDFILEINFO> numbers = file.numbers();
+    ASSERT_FALSE(numbers.empty());
+    for (const auto& fixed : numbers) {
+      EXPECT_EQ(fixed.dwFileVersionMS, (1U << 16) | 4U);
+      EXPECT_EQ(fixed.dwFileVersionLS, 2U << 16);
+    }
+    EXPECT_EQ(file.languages(), (std::set<WORD>{kEnglish, kPersian}));
+  }
+  for (const auto& text : texts) {
+    SCOPED_TRACE(std::string(text.installer ? "installer" : "tovrel.exe") + ", language " +
+                 std::to_string(text.language) + ", " + fs::path(text.key).string());
+    EXPECT_EQ(files[text.installer ? 1 : 0].text(text.language, text.key), text.value);
+  }
 }
 
 TEST_F(ProgramFile, NeedsOnlyShippedAndSystemDlls) {
