@@ -58,10 +58,8 @@ int main(int argc, char** argv) {
     server.serve_feed_and_status(tovrel::testing::good_feed_document(),
                                  R"({"version":"1.4.2","message":""})");
 
-    tovrel::kit::set_appearance_mode(tovrel::kit::Appearance::Dark);
-    tovrel::kit::set_default_color_theme("blue");
     tovrel::app::AppSettings settings = tovrel::app::AppSettings::built_in();
-    settings.price_domain = server.domain();
+    settings.mirrors = tovrel::app::mirror_addresses(server.domain());
     settings.status_url = server.url("status.localhost", "/status.json");
     settings.test_ca_file = server.ca_file();
     bool has_failed = false;

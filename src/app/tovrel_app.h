@@ -2,7 +2,8 @@
 // file defines its share: app.cpp (start-up), shell.cpp (form, appearance,
 // resize), feed.cpp (price read and the appearance switch's quick read),
 // bubble.cpp (calculation and gauge), notices.cpp (update check and footer
-// notice); texts.h holds every text the window shows.
+// notice); texts.h holds every text the window shows, look.h its colors and
+// fonts.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/documents.h"
@@ -21,14 +23,17 @@
 
 namespace tovrel::app {
 
-// The feed's mirrors are call1.<domain> ... call<mirror_count>.<domain>.
-inline constexpr int mirror_count = 5;
+// Returns the feed's addresses on the five mirrors under `domain` (which
+// may carry a :port), https://call1.<domain>/ajax.json first.
+std::vector<std::string> mirror_addresses(std::string_view domain);
 
 // Where the program reaches out: addresses, trust, clock, message boxes and
 // the browser. The program uses the built-in values; tests replace them.
 struct AppSettings {
   std::string version;
-  std::string price_domain;  // where the mirrors live
+  // The feed's addresses, read from the last to the first; each may be
+  // changed alone.
+  std::vector<std::string> mirrors;
   std::string status_url;
   std::string maker_url;
   std::string test_ca_file;  // empty: the system's certificate store
@@ -118,7 +123,6 @@ class TovrelApp : public kit::RootWindow {
   void create_result();
   void create_footer();
   void show_error(const std::string& title, const std::string& message);
-  std::string feed_url(int mirror) const;
   enum class Read { Feed, QuickRead, Status };
   // Returns the options of this kind of read from the settings.
   net::HttpsOptions https_options(Read read) const;
