@@ -232,10 +232,8 @@ int main(int argc, char** argv) {
     const std::string good_feed = tovrel::testing::good_feed_document();
     server.serve_feed_and_status(good_feed, R"({"version":"1.5.0"})");
 
-    tovrel::app::AppSettings settings = tovrel::app::AppSettings::built_in();
-    settings.mirrors = tovrel::app::mirror_addresses(server.domain());
-    settings.status_url = server.url("status.localhost", "/status.json");
-    settings.test_ca_file = server.ca_file();
+    tovrel::app::AppSettings settings =
+        tovrel::app::AppSettings::on_local_server(server.domain(), server.ca_file());
     settings.local_time = [] { return std::pair<int, int>{9, 5}; };
     tovrel::app::TovrelApp app(std::move(settings));
     Tcl_Interp* interp = app.interp();

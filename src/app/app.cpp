@@ -44,6 +44,14 @@ AppSettings AppSettings::built_in() {
   return settings;
 }
 
+AppSettings AppSettings::on_local_server(std::string_view domain, std::string test_ca_file) {
+  AppSettings settings = built_in();
+  settings.mirrors = mirror_addresses(domain);
+  settings.status_url = "https://status." + std::string(domain) + "/status.json";
+  settings.test_ca_file = std::move(test_ca_file);
+  return settings;
+}
+
 std::string initial_geometry(int screen_width, int screen_height) {
   const int width = std::min(500, static_cast<int>(std::trunc(screen_width * 0.85)));
   const int height = std::min(770, static_cast<int>(std::trunc(screen_height * 0.85)));

@@ -57,6 +57,11 @@ struct AppSettings {
   std::string icon_directory;
 
   static AppSettings built_in();
+  // Returns the built-in settings with the mirrors and the status document
+  // under `domain` (call1..5.<domain>, status.<domain>) and trust in the
+  // certificates of `test_ca_file` only: the program against a local server,
+  // as the tests, the screenshot tool and the bench programs run it.
+  static AppSettings on_local_server(std::string_view domain, std::string test_ca_file);
 };
 
 // Runs the program: the program-wide settings, the one main window and its

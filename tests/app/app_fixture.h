@@ -72,12 +72,10 @@ class AppTest : public ::testing::Test {
   }
 
   app::AppSettings settings() {
-    app::AppSettings settings;
+    app::AppSettings settings =
+        app::AppSettings::on_local_server(server.domain(), server.ca_file());
     settings.version = "1.4.2";
-    settings.mirrors = app::mirror_addresses(server.domain());
-    settings.status_url = server.url("status.localhost", "/status.json");
     settings.maker_url = "https://maker.localhost/tovrel/";
-    settings.test_ca_file = server.ca_file();
     settings.feed_timeout = std::chrono::milliseconds(1500);
     settings.quick_read_timeout = std::chrono::milliseconds(1500);
     settings.status_timeout = std::chrono::milliseconds(1500);
