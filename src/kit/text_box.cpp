@@ -22,8 +22,15 @@ using detail::split_list;
 
 // <path>: the rounded frame of the fill color; <path>.text: the Tk text.
 
+struct TextBox::Drawn {
+  detail::DrawnText text;  // what Tk holds of the logical text
+  std::unique_ptr<SelectionServer> selection_server;
+};
+
 TextBox::TextBox(Widget& parent, std::string_view name, Options options)
-    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
+    : Widget(parent.root(), &parent, name),
+      options_(std::move(options)),
+      drawn_(std::make_unique<Drawn>()) {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
   tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", 0, "-width", 200,
@@ -56,7 +63,7 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
   if (window.needs_visual_order()) {
     // The Tk text would hand out the drawn forms; the logical text goes out
     // instead, to the clipboard and, on X11, as the PRIMARY selection.
-    selection_server_ =
+    drawn_->selection_server =
         std::make_unique<SelectionServer>(interp, text_path(), [this] { return selected_text(); });
     const std::string copy =
         make_command([this](const std::vector<std::string>&) { copy_selection(); });
@@ -90,7 +97,7 @@ void TextBox::insert(std::string_view index, std::string_view logical_text) {
   }
   Tcl_Interp* interp = root().interp();
   tcl_call(interp, {text_path(), "delete", "1.0", "end"});
-  drawn_.show(root(), text_path(), logical_, font_or_default(root(), options_.font).size);
+  drawn_->text.show(root(), text_path(), logical_, font_or_default(root(), options_.font).size);
 }
 
 std::string TextBox::selected_text() const {
@@ -110,7 +117,7 @@ std::string TextBox::selected_text() const {
   const core::VisualText layout = core::visual_layout(logical_ + "\n", core::NonJoiners::Drop);
   const auto drawn_offset = [&](const std::string& index) {
     std::size_t offset = count_code_points(tcl_call(interp, {text_path(), "get", "1.0", index}));
-    offset += drawn_.characters_in_images(interp, text_path(), index);
+    offset += drawn_->text.characters_in_images(interp, text_path(), index);
     return offset;
   };
   for (std::size_t i = 0; i + 1 < ranges.size(); i += 2) {

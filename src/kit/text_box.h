@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "kit/palette.h"
-#include "kit/platform.h"
 #include "kit/widget.h"
 
 namespace tovrel::kit {
@@ -54,9 +53,10 @@ class TextBox : public Widget {
   void copy_selection();
   Options options_;
   std::string logical_;
-  detail::DrawnText drawn_;  // what Tk holds of the logical text
-  bool is_normal_ = true;    // the Tk text's state
-  std::unique_ptr<detail::SelectionServer> selection_server_;
+  bool is_normal_ = true;  // the Tk text's state
+  // What the system keeps of the drawn text, and the selection's server.
+  struct Drawn;
+  std::unique_ptr<Drawn> drawn_;
 };
 
 }  // namespace tovrel::kit
