@@ -64,8 +64,8 @@ struct AppSettings {
   static AppSettings on_local_server(std::string_view domain, std::string test_ca_file);
 };
 
-// Runs the program: the program-wide settings, the one main window and its
-// event loop until the user closes it. Returns the exit status: 0, or 1 with
+// Runs the program: the one main window, opened in the look of look.h, and
+// its event loop until the user closes it. Returns the exit status: 0, or 1 with
 // one line on standard error when the window cannot be opened or start-up
 // fails.
 int run(AppSettings settings);
@@ -86,7 +86,8 @@ class TovrelApp : public kit::RootWindow {
   std::string check_status();
   void show_message_label(const std::string& message);
 
-  // Returns "dark" or "light": the kit's appearance mode, the one record of it.
+  // Returns "dark" or "light": the window's Appearance mode, the one record
+  // of it.
   std::string current_theme() const;
 
   // The form's state.
