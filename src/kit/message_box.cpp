@@ -47,11 +47,7 @@ void show_message_box(RootWindow& root, std::string_view title, std::string_view
   tcl_call(interp, {"wm", "withdraw", box_path});
   tcl_call(interp, {"wm", "title", box_path, TclWord::standard_utf8(title)});
   tcl_call(interp, {"wm", "resizable", box_path, 0, 0});
-  // A window type for X11 window managers; Windows knows a dialog by its
-  // owner, set just below.
-  if (tcl_call(interp, {"tk", "windowingsystem"}) == "x11") {
-    tcl_call(interp, {"wm", "attributes", box_path, "-type", "dialog"});
-  }
+  detail::mark_as_dialog(interp, box_path);
   // The program's icon, where the kit sets it itself (Tk gives its own to
   // every toplevel).
   if (!icon_file.empty()) {

@@ -83,6 +83,10 @@ bool is_usable_stand_in(std::string_view family);
 // false, leaving the default icon, on any failure.
 bool set_main_icon(Tcl_Interp* interp, const std::filesystem::path& ico_file,
                    std::future<PreparedIcon>* prepared);
+// Tells the window manager that the toplevel `path` is a dialog where it
+// learns that from a window type (X11); Windows knows a dialog by its owner
+// ("wm transient").
+void mark_as_dialog(Tcl_Interp* interp, const std::string& path);
 // Gives the new toplevel `path` the same icon where Tk does not hand it the
 // main window's itself.
 void set_toplevel_icon(Tcl_Interp* interp, const std::string& path,

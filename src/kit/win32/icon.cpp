@@ -30,6 +30,8 @@ bool set_main_icon(Tcl_Interp* interp, const std::filesystem::path& ico_file,
   return true;
 }
 
+void mark_as_dialog(Tcl_Interp*, const std::string&) {}
+
 // Tk hands the default icon to every new toplevel itself.
 void set_toplevel_icon(Tcl_Interp*, const std::string&, const std::filesystem::path&) {}
 

@@ -1,8 +1,9 @@
-// The window icon on X11. Tk's "wm iconphoto" keeps its own copy of the
-// icon for the window's life, in longs: about 0.7 MiB for the program's
-// seven sizes, which the X server holds anyway. With libpng the kit decodes
-// the file itself (on another core while Tk starts) and sets _NET_WM_ICON
-// directly; without it Tk's own PNG reader serves through "wm iconphoto".
+// The window icon on X11, and the window type that marks a dialog. Tk's
+// "wm iconphoto" keeps its own copy of the icon for the window's life, in
+// longs: about 0.7 MiB for the program's seven sizes, which the X server
+// holds anyway. With libpng the kit decodes the file itself (on another core
+// while Tk starts) and sets _NET_WM_ICON directly; without it Tk's own PNG
+// reader serves through "wm iconphoto".
 #include <X11/Xatom.h>
 #include <tk.h>
 
@@ -112,6 +113,10 @@ bool set_main_icon(Tcl_Interp* interp, const std::filesystem::path& ico_file,
   const std::vector<Bytes> entries = read_ico_entries(ico_file);
   return !entries.empty() && set_icon_through_photos(interp, entries);
 #endif
+}
+
+void mark_as_dialog(Tcl_Interp* interp, const std::string& path) {
+  tcl_call(interp, {"wm", "attributes", path, "-type", "dialog"});
 }
 
 void set_toplevel_icon(Tcl_Interp* interp, const std::string& path,
