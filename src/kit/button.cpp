@@ -11,29 +11,19 @@
 
 namespace tovrel::kit {
 
-using detail::activation_keys;
-using detail::clamped_radius;
-using detail::create_corners;
-using detail::focus_ring_width;
-using detail::font_or_default;
-using detail::is_own_focus_change;
-using detail::lone_emoji_image;
-using detail::paint_same_corners;
-
 // <path>: a frame of the fill color and fixed size, the rounded corners drawn
 // into it; <path>.text: the label centred on it.
 
 Button::Button(Widget& parent, std::string_view name, Options options)
-    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
+    : Widget(parent.root(), &parent, name),
+      options_(detail::with_clamped_radius(std::move(options))) {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
-  options_.corner_radius = clamped_radius(options_.corner_radius, options_.width, options_.height);
   // The frame's highlight draws the straight edges of the focus ring; the
   // corner images draw its rounded parts.
-  tcl_call(interp,
-           {"frame", path(), "-borderwidth", 0, "-highlightthickness", focus_ring_width, "-width",
-            options_.width, "-height", options_.height, "-cursor", "hand2", "-takefocus", 1});
-  if (options_.corner_radius > 0) create_corners(window, path());
+  detail::make_outer_frame(interp, path(), detail::focus_ring_width, options_.width,
+                           options_.height, {"-cursor", "hand2", "-takefocus", 1});
+  if (options_.corner_radius > 0) detail::create_corners(window, path());
   const std::string image = text_image();
   tcl_call(interp, {"label", path() + ".text", "-borderwidth", 0, "-highlightthickness", 0, "-padx",
                     0, "-pady", 0, "-cursor", "hand2", "-font", font_for_text(), "-text",
@@ -47,12 +37,12 @@ Button::Button(Widget& parent, std::string_view name, Options options)
     tcl_call(interp, {"bind", window_path, "<ButtonRelease-1>", "+" + release + " %X %Y"});
   }
   const std::string press = make_command([this](const std::vector<std::string>&) { invoke(); });
-  for (const char* key : activation_keys) tcl_call(interp, {"bind", path(), key, press});
+  for (const char* key : detail::activation_keys) tcl_call(interp, {"bind", path(), key, press});
   const std::string focus_in = make_command([this](const std::vector<std::string>& args) {
-    if (is_own_focus_change(args)) set_focused(true);
+    if (detail::is_own_focus_change(args)) set_focused(true);
   });
   const std::string focus_out = make_command([this](const std::vector<std::string>& args) {
-    if (is_own_focus_change(args)) set_focused(false);
+    if (detail::is_own_focus_change(args)) set_focused(false);
   });
   tcl_call(interp, {"bind", path(), "<FocusIn>", "+" + focus_in + " %d"});
   tcl_call(interp, {"bind", path(), "<FocusOut>", "+" + focus_out + " %d"});
@@ -68,7 +58,8 @@ void Button::set_text(std::string_view text) {
 std::string Button::text_image() const {
   // A lone emoji, as on the theme button, is drawn from its image where the
   // system draws no color emoji.
-  return lone_emoji_image(root(), options_.text, font_or_default(root(), options_.font).size);
+  return detail::lone_emoji_image(root(), options_.text,
+                                  detail::font_or_default(root(), options_.font).size);
 }
 
 void Button::show_text() {
@@ -83,7 +74,7 @@ std::string Button::font_for_text() const {
   // A sign that asks for its emoji form (U+FE0F), such as the sun, has a plain
   // glyph in the Persian faces; without a family of its own the button draws
   // it from the color emoji face instead.
-  Font font = font_or_default(root(), options_.font);
+  Font font = detail::font_or_default(root(), options_.font);
   const bool family_given = options_.font.has_value() && !options_.font->family.empty();
   if (!family_given && options_.text.find("\uFE0F") != std::string::npos) {
     font.family = "Noto Color Emoji";
@@ -135,8 +126,9 @@ void Button::paint() {
                              color, "-highlightcolor", ring});
   tcl_call(window.interp(), {path() + ".text", "configure", "-background", color});
   if (options_.corner_radius > 0) {
-    const int ring_width = focused_ ? focus_ring_width : 0;
-    paint_same_corners(*this, options_.corner_radius, ring_width, focused_ ? ring : "", color);
+    const int ring_width = focused_ ? detail::focus_ring_width : 0;
+    detail::paint_same_corners(*this, options_.corner_radius, ring_width, focused_ ? ring : "",
+                               color);
   }
 }
 

@@ -11,8 +11,6 @@
 
 namespace tovrel::kit {
 
-using detail::HeldResources;
-
 // The words of the columns' create commands, made once per canvas: building
 // them anew for each of the 450-odd columns was a fifth of a redraw.
 struct Canvas::ColumnWords {
@@ -61,7 +59,7 @@ Canvas::~Canvas() = default;
 int Canvas::width() const { return tcl_call_int(root().interp(), {"winfo", "width", path()}); }
 
 void Canvas::hold_line_colors(const std::vector<std::string>& colors) {
-  if (!held_) held_ = std::make_unique<HeldResources>(root().interp(), path());
+  if (!held_) held_ = std::make_unique<detail::HeldResources>(root().interp(), path());
   held_->hold_line_colors(colors);
 }
 

@@ -11,16 +11,6 @@
 
 namespace tovrel::kit {
 
-using detail::activation_keys;
-using detail::arrow_image;
-using detail::clamped_radius;
-using detail::CornerLook;
-using detail::create_corners;
-using detail::field_border;
-using detail::font_or_default;
-using detail::is_own_focus_change;
-using detail::paint_corners;
-
 // <path>: the bordered field; <path>.value: the shown value on the left;
 // <path>.button with <path>.button.arrow: the drop-down button on the right;
 // <path>.menu: the drop-down list. The corners are drawn into <path> and
@@ -29,42 +19,42 @@ using detail::paint_corners;
 namespace {
 
 int combo_button_width(const ComboBoxOptions& options) {
-  return std::max(options.height - 2 * field_border, 16);
+  return std::max(options.height - 2 * detail::field_border, 16);
 }
 
 }  // namespace
 
 ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
-    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
+    : Widget(parent.root(), &parent, name),
+      options_(detail::with_clamped_radius(std::move(options))) {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
-  options_.corner_radius = clamped_radius(options_.corner_radius, options_.width, options_.height);
-  const int inset = field_border + std::max(options_.corner_radius / 2 + 2, 6);
+  const int inset = detail::field_border + std::max(options_.corner_radius / 2 + 2, 6);
   const int button_width = combo_button_width(options_);
-  tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", field_border,
-                    "-width", options_.width, "-height", options_.height, "-takefocus", 1});
+  detail::make_outer_frame(interp, path(), detail::field_border, options_.width, options_.height,
+                           {"-takefocus", 1});
   tcl_call(interp, {"label", path() + ".value", "-borderwidth", 0, "-highlightthickness", 0,
                     "-padx", 0, "-pady", 0, "-anchor", "w", "-font",
-                    window.font_spec(font_or_default(root(), options_.font))});
-  tcl_call(interp,
-           {"place", path() + ".value", "-bordermode", "ignore", "-x", inset, "-rely", 0.5,
-            "-anchor", "w", "-relwidth", 1, "-width", -(inset + button_width + field_border + 4)});
-  tcl_call(interp, {"frame", path() + ".button", "-borderwidth", 0, "-highlightthickness", 0,
-                    "-width", button_width, "-height", options_.height - 2 * field_border});
+                    window.font_spec(detail::font_or_default(root(), options_.font))});
+  tcl_call(interp, {"place", path() + ".value", "-bordermode", "ignore", "-x", inset, "-rely", 0.5,
+                    "-anchor", "w", "-relwidth", 1, "-width",
+                    -(inset + button_width + detail::field_border + 4)});
+  detail::make_outer_frame(interp, path() + ".button", 0, button_width,
+                           options_.height - 2 * detail::field_border);
   tcl_call(interp, {"place", path() + ".button", "-bordermode", "ignore", "-relx", 1, "-x",
-                    -field_border, "-y", field_border, "-anchor", "ne"});
+                    -detail::field_border, "-y", detail::field_border, "-anchor", "ne"});
   tcl_call(interp, {"label", path() + ".button.arrow", "-borderwidth", 0, "-highlightthickness", 0,
                     "-padx", 0, "-pady", 0});
   tcl_call(interp,
            {"place", path() + ".button.arrow", "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
   // The drop-down button lies over the right-hand corners and shows their
   // inner part.
-  if (options_.corner_radius > 0) create_corners(window, path(), {path() + ".button"});
+  if (options_.corner_radius > 0) detail::create_corners(window, path(), {path() + ".button"});
 
   // The menu's entries call back with their index: a value is never script.
   tcl_call(interp, {"menu", menu_path(), "-tearoff", 0, "-borderwidth", 1, "-relief", "solid",
                     "-activeborderwidth", 0, "-font",
-                    window.font_spec(font_or_default(root(), options_.dropdown_font))});
+                    window.font_spec(detail::font_or_default(root(), options_.dropdown_font))});
   const std::string picked = make_command([this](const std::vector<std::string>& args) {
     const auto index = static_cast<std::size_t>(std::stoul(args.at(0)));
     pick(options_.values.at(index));
@@ -84,15 +74,15 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
     hovered_ = is_over;
     paint();
   });
-  for (const char* key : activation_keys) tcl_call(interp, {"bind", path(), key, post});
+  for (const char* key : detail::activation_keys) tcl_call(interp, {"bind", path(), key, post});
   tcl_call(interp, {"bind", path(), "<KeyPress-Down>", post});
   const std::string focus_in = make_command([this](const std::vector<std::string>& args) {
-    if (!is_own_focus_change(args)) return;
+    if (!detail::is_own_focus_change(args)) return;
     focused_ = true;
     paint();
   });
   const std::string focus_out = make_command([this](const std::vector<std::string>& args) {
-    if (!is_own_focus_change(args)) return;
+    if (!detail::is_own_focus_change(args)) return;
     focused_ = false;
     paint();
   });
@@ -152,7 +142,7 @@ void ComboBox::paint() {
   const std::string fill = window.resolve(theme.combo_fill);
   tcl_call(interp, {path() + ".button", "configure", "-background", button});
   tcl_call(interp, {path() + ".button.arrow", "configure", "-background", button, "-image",
-                    arrow_image(window, window.resolve(theme.button_text))});
+                    detail::arrow_image(window, window.resolve(theme.button_text))});
   // The border is the focus ring while the box has the focus: the frame's
   // highlight on the straight edges, the corner images at the corners.
   const std::string border = window.resolve(focused_ ? theme.focus_ring : theme.combo_border);
@@ -160,9 +150,11 @@ void ComboBox::paint() {
                     window.resolve(theme.focus_ring)});
   if (options_.corner_radius > 0) {
     const std::string outside = window.resolve(parent()->background());
-    const CornerLook left{options_.corner_radius, field_border, outside, border, fill};
-    const CornerLook right{options_.corner_radius, field_border, outside, border, button};
-    paint_corners(window, path(), {left, right, left, right});
+    const detail::CornerLook left{options_.corner_radius, detail::field_border, outside, border,
+                                  fill};
+    const detail::CornerLook right{options_.corner_radius, detail::field_border, outside, border,
+                                   button};
+    detail::paint_corners(window, path(), {left, right, left, right});
   }
 }
 

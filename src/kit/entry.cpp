@@ -11,23 +11,16 @@
 
 namespace tovrel::kit {
 
-using detail::clamped_radius;
-using detail::create_corners;
-using detail::field_border;
-using detail::font_or_default;
-using detail::paint_same_corners;
-
 // <path>: the bordered field, its corners with the border ring drawn into
 // it; <path>.input: the plain Tk entry inside.
 
 Entry::Entry(Widget& parent, std::string_view name, Options options)
-    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
-  RootWindow& window = root();
-  Tcl_Interp* interp = window.interp();
-  options_.corner_radius = clamped_radius(options_.corner_radius, options_.width, options_.height);
-  tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", field_border,
-                    "-width", options_.width, "-height", options_.height, "-cursor", "xterm"});
-  if (options_.corner_radius > 0) create_corners(window, path());
+    : Widget(parent.root(), &parent, name),
+      options_(detail::with_clamped_radius(std::move(options))) {
+  Tcl_Interp* interp = root().interp();
+  detail::make_outer_frame(interp, path(), detail::field_border, options_.width, options_.height,
+                           {"-cursor", "xterm"});
+  if (options_.corner_radius > 0) detail::create_corners(root(), path());
   std::vector<TclWord> words = {"entry",
                                 input_path(),
                                 "-borderwidth",
@@ -39,13 +32,13 @@ Entry::Entry(Widget& parent, std::string_view name, Options options)
                                 "-justify",
                                 options_.justify,
                                 "-font",
-                                window.font_spec(font_or_default(root(), options_.font))};
+                                root().font_spec(detail::font_or_default(root(), options_.font))};
   if (!options_.text_variable.empty()) {
     words.emplace_back("-textvariable");
     words.emplace_back(options_.text_variable);
   }
   tcl_call(interp, words);
-  const int inset = std::max(options_.corner_radius, field_border + 4);
+  const int inset = std::max(options_.corner_radius, detail::field_border + 4);
   tcl_call(interp, {"place", input_path(), "-bordermode", "ignore", "-x", inset, "-rely", 0.5,
                     "-anchor", "w", "-relwidth", 1, "-width", -2 * inset});
   // A click on the rim puts the cursor into the field as well.
@@ -54,7 +47,7 @@ Entry::Entry(Widget& parent, std::string_view name, Options options)
   });
   tcl_call(interp, {"bind", path(), "<ButtonPress-1>", "+" + focus});
   apply_appearance();
-  window.register_themed(this);
+  root().register_themed(this);
 }
 
 std::string Entry::input_path() const { return path() + ".input"; }
@@ -74,7 +67,7 @@ void Entry::apply_appearance() {
                     "-insertbackground", text, "-selectbackground",
                     window.resolve(theme.button_fill), "-selectforeground", "#FFFFFF"});
   if (options_.corner_radius > 0) {
-    paint_same_corners(*this, options_.corner_radius, field_border, border, fill);
+    detail::paint_same_corners(*this, options_.corner_radius, detail::field_border, border, fill);
   }
 }
 

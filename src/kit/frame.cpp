@@ -7,9 +7,6 @@
 
 namespace tovrel::kit {
 
-using detail::create_corners;
-using detail::paint_same_corners;
-
 Frame::Frame(Widget& parent, std::string_view name, Options options)
     : Widget(parent.root(), &parent, name), options_(std::move(options)) {
   const ColorTheme& theme = root().theme();
@@ -22,7 +19,7 @@ Frame::Frame(Widget& parent, std::string_view name, Options options)
   tcl_call(window.interp(), {"frame", path(), "-borderwidth", 0, "-highlightthickness", 0,
                              "-background", window.resolve(background())});
   if (options_.corner_radius > 0 && !options_.transparent) {
-    create_corners(window, path());
+    detail::create_corners(window, path());
     apply_appearance();
   }
   window.register_themed(this);
@@ -36,7 +33,7 @@ void Frame::apply_appearance() {
   RootWindow& window = root();
   tcl_call(window.interp(), {path(), "configure", "-background", window.resolve(background())});
   if (options_.corner_radius > 0 && !options_.transparent) {
-    paint_same_corners(*this, options_.corner_radius, 0, "", window.resolve(fill_));
+    detail::paint_same_corners(*this, options_.corner_radius, 0, "", window.resolve(fill_));
   }
 }
 

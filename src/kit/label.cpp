@@ -8,10 +8,6 @@
 
 namespace tovrel::kit {
 
-using detail::font_or_default;
-using detail::recolor_label_parts;
-using detail::show_label_text;
-
 Label::Label(Widget& parent, std::string_view name, Options options)
     : Widget(parent.root(), &parent, name), options_(std::move(options)) {
   RootWindow& window = root();
@@ -25,7 +21,7 @@ Label::Label(Widget& parent, std::string_view name, Options options)
                                 "-pady",
                                 0,  // the line height of Persian fonts is padding enough
                                 "-font",
-                                window.font_spec(font_or_default(root(), options_.font))};
+                                window.font_spec(detail::font_or_default(root(), options_.font))};
   if (!options_.cursor.empty()) {
     words.emplace_back("-cursor");
     words.emplace_back(options_.cursor);
@@ -72,7 +68,8 @@ std::string Label::text() const {
 }
 
 void Label::refresh_display() {
-  show_label_text(root(), path(), text(), font_or_default(root(), options_.font).size);
+  detail::show_label_text(root(), path(), text(),
+                          detail::font_or_default(root(), options_.font).size);
 }
 
 void Label::apply_appearance() {
@@ -82,7 +79,7 @@ void Label::apply_appearance() {
   const std::string background = window.resolve(parent()->background());
   tcl_call(window.interp(), {path(), "configure", "-background", background, "-foreground",
                              window.resolve(text_color)});
-  recolor_label_parts(window.interp(), path(), background);
+  detail::recolor_label_parts(window.interp(), path(), background);
 }
 
 }  // namespace tovrel::kit

@@ -12,19 +12,11 @@
 
 namespace tovrel::kit {
 
-using detail::count_code_points;
-using detail::create_corners;
-using detail::font_or_default;
-using detail::paint_same_corners;
-using detail::put_on_clipboard;
-using detail::SelectionServer;
-using detail::split_list;
-
 // <path>: the rounded frame of the fill color; <path>.text: the Tk text.
 
 struct TextBox::Drawn {
   detail::DrawnText text;  // what Tk holds of the logical text
-  std::unique_ptr<SelectionServer> selection_server;
+  std::unique_ptr<detail::SelectionServer> selection_server;
 };
 
 TextBox::TextBox(Widget& parent, std::string_view name, Options options)
@@ -33,9 +25,8 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
       drawn_(std::make_unique<Drawn>()) {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
-  tcl_call(interp, {"frame", path(), "-borderwidth", 0, "-highlightthickness", 0, "-width", 200,
-                    "-height", options_.height});
-  if (options_.corner_radius > 0) create_corners(window, path());
+  detail::make_outer_frame(interp, path(), 0, 200, options_.height);
+  if (options_.corner_radius > 0) detail::create_corners(window, path());
   tcl_call(interp, {"text",
                     text_path(),
                     "-borderwidth",
@@ -55,7 +46,7 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
                     "-pady",
                     4,
                     "-font",
-                    window.font_spec(font_or_default(root(), options_.font))});
+                    window.font_spec(detail::font_or_default(root(), options_.font))});
   // Far enough in that the text's square corners stay inside the rounding.
   const int inset = options_.corner_radius / 3 + 1;
   tcl_call(interp, {"place", text_path(), "-bordermode", "ignore", "-x", inset, "-y", inset,
@@ -63,8 +54,8 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
   if (window.needs_visual_order()) {
     // The Tk text would hand out the drawn forms; the logical text goes out
     // instead, to the clipboard and, on X11, as the PRIMARY selection.
-    drawn_->selection_server =
-        std::make_unique<SelectionServer>(interp, text_path(), [this] { return selected_text(); });
+    drawn_->selection_server = std::make_unique<detail::SelectionServer>(
+        interp, text_path(), [this] { return selected_text(); });
     const std::string copy =
         make_command([this](const std::vector<std::string>&) { copy_selection(); });
     tcl_call(interp, {"bind", text_path(), "<<Copy>>", copy + "; break"});
@@ -97,13 +88,14 @@ void TextBox::insert(std::string_view index, std::string_view logical_text) {
   }
   Tcl_Interp* interp = root().interp();
   tcl_call(interp, {text_path(), "delete", "1.0", "end"});
-  drawn_->text.show(root(), text_path(), logical_, font_or_default(root(), options_.font).size);
+  drawn_->text.show(root(), text_path(), logical_,
+                    detail::font_or_default(root(), options_.font).size);
 }
 
 std::string TextBox::selected_text() const {
   Tcl_Interp* interp = root().interp();
   const std::vector<std::string> ranges =
-      split_list(tcl_call(interp, {text_path(), "tag", "ranges", "sel"}));
+      detail::split_list(tcl_call(interp, {text_path(), "tag", "ranges", "sel"}));
   std::string selected;
   if (!root().needs_visual_order()) {
     for (std::size_t i = 0; i + 1 < ranges.size(); i += 2) {
@@ -116,7 +108,8 @@ std::string TextBox::selected_text() const {
   // itself.
   const core::VisualText layout = core::visual_layout(logical_ + "\n", core::NonJoiners::Drop);
   const auto drawn_offset = [&](const std::string& index) {
-    std::size_t offset = count_code_points(tcl_call(interp, {text_path(), "get", "1.0", index}));
+    std::size_t offset =
+        detail::count_code_points(tcl_call(interp, {text_path(), "get", "1.0", index}));
     offset += drawn_->text.characters_in_images(interp, text_path(), index);
     return offset;
   };
@@ -131,7 +124,7 @@ void TextBox::copy_selection() {
   if (tcl_call(interp, {text_path(), "tag", "ranges", "sel"}).empty()) return;
   const std::string text = selected_text();
   tcl_call(interp, {"clipboard", "clear", "-displayof", text_path()});
-  put_on_clipboard(interp, text_path(), text);
+  detail::put_on_clipboard(interp, text_path(), text);
 }
 
 void TextBox::tag_add(std::string_view tag, std::string_view from, std::string_view to) {
@@ -153,7 +146,7 @@ void TextBox::apply_appearance() {
                     "-insertbackground", text, "-selectbackground",
                     window.resolve(theme.button_fill), "-selectforeground", "#FFFFFF"});
   if (options_.corner_radius > 0) {
-    paint_same_corners(*this, options_.corner_radius, 0, "", fill);
+    detail::paint_same_corners(*this, options_.corner_radius, 0, "", fill);
   }
 }
 

@@ -29,6 +29,15 @@ Font font_or_default(const RootWindow& root, const std::optional<Font>& font) {
   return font.value_or(root.identity().default_font);
 }
 
+void make_outer_frame(Tcl_Interp* interp, const std::string& path, int ring_width, int width,
+                      int height, std::initializer_list<TclWord> more) {
+  std::vector<TclWord> words = {
+      "frame",    path,     "-borderwidth", 0,         "-highlightthickness",
+      ring_width, "-width", width,          "-height", height};
+  for (const TclWord& word : more) words.push_back(word);
+  tcl_call(interp, words);
+}
+
 int clamped_radius(int radius, int width, int height) {
   return std::clamp(radius, 0, std::min(width, height) / 2);
 }

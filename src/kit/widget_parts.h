@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,18 @@ TclWord pad_word(const Pad& pad);
 Font font_or_default(const RootWindow& root, const std::optional<Font>& font);
 // Returns `radius` limited to what a widget of this size can show.
 int clamped_radius(int radius, int width, int height);
+// Makes the borderless Tk frame `path` that holds a widget's parts,
+// `width` x `height` pixels with a highlight ring `ring_width` wide, and
+// gives it the options `more` (name and value words) as well.
+void make_outer_frame(Tcl_Interp* interp, const std::string& path, int ring_width, int width,
+                      int height, std::initializer_list<TclWord> more = {});
+// Returns `options` with its corner radius limited to what a widget of its
+// width and height can show.
+template <class Options>
+Options with_clamped_radius(Options options) {
+  options.corner_radius = clamped_radius(options.corner_radius, options.width, options.height);
+  return options;
+}
 // Paints the four rounded corners of `widget` alike: `fill` inside a ring
 // `border_width` wide in `border`, and the parent's fill outside.
 void paint_same_corners(Widget& widget, int radius, int border_width, const std::string& border,
