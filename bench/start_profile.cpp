@@ -32,7 +32,7 @@
 
 #include "app/tovrel_app.h"
 #include "kit/palette.h"
-#include "kit/tk_bridge.h"
+#include "kit/x11/x11.h"
 
 namespace {
 
@@ -276,12 +276,8 @@ namespace {
 // One start of the main window, measured; returns false when no result came.
 bool measure_one_start(const std::string& port, const std::string& ca_file) {
   const auto start = Clock::now();
-  tovrel::kit::set_appearance_mode(tovrel::kit::Appearance::Dark);
-  tovrel::kit::set_default_color_theme("blue");
-  tovrel::app::AppSettings settings = tovrel::app::AppSettings::built_in();
-  settings.price_domain = "localhost:" + port;
-  settings.status_url = "https://status.localhost:" + port + "/status.json";
-  settings.test_ca_file = ca_file;
+  tovrel::app::AppSettings settings =
+      tovrel::app::AppSettings::on_local_server("localhost:" + port, ca_file);
   bool has_failed = false;
   settings.show_error = [&has_failed](const std::string&, const std::string&) {
     has_failed = true;

@@ -34,12 +34,8 @@ int main(int argc, char** argv) {
   const std::string port = argv[1];
   try {
     // The program's own start-up, with the addresses and trust of the local server.
-    tovrel::kit::set_appearance_mode(tovrel::kit::Appearance::Dark);
-    tovrel::kit::set_default_color_theme("blue");
-    tovrel::app::AppSettings settings = tovrel::app::AppSettings::built_in();
-    settings.price_domain = "localhost:" + port;
-    settings.status_url = "https://status.localhost:" + port + "/status.json";
-    settings.test_ca_file = argv[2];
+    tovrel::app::AppSettings settings =
+        tovrel::app::AppSettings::on_local_server("localhost:" + port, argv[2]);
     bool has_failed = false;
     settings.show_error = [&has_failed](const std::string& title, const std::string& message) {
       std::fprintf(stderr, "start_to_result: %s: %s\n", title.c_str(), message.c_str());

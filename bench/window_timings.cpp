@@ -58,12 +58,8 @@ int main(int argc, char** argv) {
     server.serve_feed_and_status(tovrel::testing::good_feed_document(),
                                  R"({"version":"1.4.2","message":""})");
 
-    tovrel::kit::set_appearance_mode(tovrel::kit::Appearance::Dark);
-    tovrel::kit::set_default_color_theme("blue");
-    tovrel::app::AppSettings settings = tovrel::app::AppSettings::built_in();
-    settings.price_domain = server.domain();
-    settings.status_url = server.url("status.localhost", "/status.json");
-    settings.test_ca_file = server.ca_file();
+    tovrel::app::AppSettings settings =
+        tovrel::app::AppSettings::on_local_server(server.domain(), server.ca_file());
     bool has_failed = false;
     settings.show_error = [&has_failed](const std::string& title, const std::string& message) {
       std::fprintf(stderr, "window_timings: %s: %s\n", title.c_str(), message.c_str());

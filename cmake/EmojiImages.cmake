@@ -1,5 +1,5 @@
 # The object library tovrel_emoji_images: the kit's color emoji drawn from
-# images (src/kit/emoji_images.cpp) and the images themselves, which
+# images (src/kit/win32/emoji_images.cpp) and the images themselves, which
 # tools/make_emoji_images writes at build time from the color emoji font for
 # the emoji that the program's texts hold. Nothing generated is committed.
 #
@@ -53,8 +53,8 @@ add_custom_command(OUTPUT ${_tovrel_emoji_data}
   VERBATIM)
 
 add_library(tovrel_emoji_images OBJECT
-  ${PROJECT_SOURCE_DIR}/src/kit/emoji_images.cpp
-  ${PROJECT_SOURCE_DIR}/src/kit/image_scaling.cpp
+  ${PROJECT_SOURCE_DIR}/src/kit/win32/emoji_images.cpp
+  ${PROJECT_SOURCE_DIR}/src/kit/win32/image_scaling.cpp
   ${_tovrel_emoji_data})
 target_include_directories(tovrel_emoji_images PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tovrel_emoji_images PUBLIC PkgConfig::TCL PRIVATE tovrel_warnings)

@@ -206,20 +206,6 @@ class MessageBoxShot {
   bool is_taken_ = false;
 };
 
-// A good feed whose 18-carat gram price is zero: a data failure.
-std::string zero_gram_feed() {
-  return tovrel::testing::feed_document({
-      {"retail_sekee", "\"1,100,000,000\""},
-      {"retail_sekeb", "\"1,050,000,000\""},
-      {"retail_nim", "\"600,000,000\""},
-      {"retail_rob", "\"350,000,000\""},
-      {"retail_gerami", "\"180,000,000\""},
-      {"tgju_gold_irg18", "\"0\""},
-      {"price_dollar_rl", "\"1,000,000\""},
-      {"ons", "\"2,650.45\""},
-  });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,12 +232,8 @@ int main(int argc, char** argv) {
     const std::string good_feed = tovrel::testing::good_feed_document();
     server.serve_feed_and_status(good_feed, R"({"version":"1.5.0"})");
 
-    tovrel::kit::set_appearance_mode(tovrel::kit::Appearance::Dark);
-    tovrel::kit::set_default_color_theme("blue");
-    tovrel::app::AppSettings settings = tovrel::app::AppSettings::built_in();
-    settings.price_domain = server.domain();
-    settings.status_url = server.url("status.localhost", "/status.json");
-    settings.test_ca_file = server.ca_file();
+    tovrel::app::AppSettings settings =
+        tovrel::app::AppSettings::on_local_server(server.domain(), server.ca_file());
     settings.local_time = [] { return std::pair<int, int>{9, 5}; };
     tovrel::app::TovrelApp app(std::move(settings));
     Tcl_Interp* interp = app.interp();
@@ -322,7 +304,8 @@ int main(int argc, char** argv) {
       }
     });
     state("data-error", [&] {
-      server.serve_feed_and_status(zero_gram_feed(), R"({"version":"1.5.0"})");
+      server.serve_feed_and_status(tovrel::testing::feed_with({{"tgju_gold_irg18", "\"0\""}}),
+                                   R"({"version":"1.5.0"})");
       if (!box_shot.take([&] { app.fetch_prices(); }, file("data-error"))) {
         throw std::runtime_error("no message box showed");
       }

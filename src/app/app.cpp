@@ -2,18 +2,15 @@
 // the start-up reads.
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include "app/build_settings.h"
+#include "app/look.h"
 #include "app/texts.h"
 #include "app/tovrel_app.h"
-#include "kit/palette.h"
+#include "kit/desktop.h"
 #include "kit/tcl_call.h"
 
 namespace tovrel::app {
@@ -21,34 +18,10 @@ namespace {
 
 int floor_half(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
 
-std::pair<int, int> system_local_time() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return {local.tm_hour, local.tm_min};
-}
-
-// The directory of the running program file, links resolved.
-std::filesystem::path program_directory() {
-#ifdef _WIN32
-  std::wstring file(32768, L'\0');
-  file.resize(GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size())));
-  return std::filesystem::path(file).parent_path();
-#else
-  return std::filesystem::canonical("/proc/self/exe").parent_path();
-#endif
-}
-
 }  // namespace
 
 int run(AppSettings settings) {
   try {
-    kit::set_appearance_mode(kit::Appearance::Dark);
-    kit::set_default_color_theme("blue");
     TovrelApp app(std::move(settings));
     app.mainloop();
     return 0;
@@ -63,11 +36,19 @@ int run(AppSettings settings) {
 AppSettings AppSettings::built_in() {
   AppSettings settings;
   settings.version = std::string(build::version);
-  settings.price_domain = std::string(build::price_domain);
+  settings.mirrors = mirror_addresses(build::price_domain);
   settings.status_url = std::string(build::status_url);
   settings.maker_url = std::string(build::maker_url);
   settings.test_ca_file = std::string(build::trusted_test_ca);
-  settings.local_time = system_local_time;
+  settings.local_time = kit::local_time;
+  return settings;
+}
+
+AppSettings AppSettings::on_local_server(std::string_view domain, std::string test_ca_file) {
+  AppSettings settings = built_in();
+  settings.mirrors = mirror_addresses(domain);
+  settings.status_url = "https://status." + std::string(domain) + "/status.json";
+  settings.test_ca_file = std::move(test_ca_file);
   return settings;
 }
 
@@ -90,25 +71,17 @@ kit::Identity TovrelApp::window_identity(const AppSettings& settings) {
     // set_icon() meets the same failure, and ignores it.
   }
   identity.app_name = "tovrel";
-  identity.default_font = kit::Font{"B Nazanin", 13, false};
-#ifdef _WIN32
-  // The system's own faces with Persian letters (the kit takes none without
-  // them); Arial comes with Windows.
-  identity.family_fallbacks = {{"B Nazanin", {"Tahoma", "Segoe UI"}}};
-#else
-  // Persian faces of the same Naskh style first, then broad coverage; the
-  // metric twins of Arial first, then any sans serif.
-  identity.family_fallbacks = {
-      {"B Nazanin", {"Nazli", "Vazirmatn", "Noto Naskh Arabic", "Noto Sans Arabic", "DejaVu Sans"}},
-      {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"}},
-  };
-#endif
+  identity.appearance = look::initial_appearance;
+  identity.color_theme = std::string(look::color_theme);
+  identity.default_font = look::default_font();
+  identity.family_fallbacks = look::face_fallbacks(kit::desktop());
   return identity;
 }
 
 TovrelApp::TovrelApp(AppSettings settings)
     : kit::RootWindow(window_identity(settings)), settings_(std::move(settings)) {
-  if (!settings_.local_time) settings_.local_time = system_local_time;
+  if (settings_.mirrors.empty()) throw std::invalid_argument("no address of the price feed");
+  if (!settings_.local_time) settings_.local_time = kit::local_time;
   set_title(texts::window_title);
   set_minsize(500, 700);
   set_geometry(initial_geometry(screen_width(), screen_height()));
@@ -129,7 +102,7 @@ TovrelApp::TovrelApp(AppSettings settings)
 
 std::filesystem::path TovrelApp::icon_path(const AppSettings& settings) {
   const std::filesystem::path directory = settings.icon_directory.empty()
-                                              ? program_directory()
+                                              ? kit::program_directory()
                                               : std::filesystem::path(settings.icon_directory);
   return directory / "Tovrel.ico";
 }

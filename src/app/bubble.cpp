@@ -1,6 +1,7 @@
 // The bubble calculation into the result box, and the gauge on its canvas.
 #include "core/bubble.h"
 
+#include "app/look.h"
 #include "app/texts.h"
 #include "app/tovrel_app.h"
 #include "core/gauge.h"
@@ -43,27 +44,19 @@ void TovrelApp::calculate_bubble() {
   }
 }
 
-namespace {
-
-// The gauge's scale numbers and its indicator with the value under it.
-const kit::ColorPair gauge_scale_color{"#000000", "#ffffff"};
-const kit::ColorPair gauge_indicator_color{"#e74c3c", "#ff6b6b"};
-
-}  // namespace
-
 void TovrelApp::draw_gradient_bar(double value) {
   if (!is_open()) return;
   const std::string& canvas = gradient_canvas->path();
   Tcl_Interp* tcl = interp();
   kit::tcl_call(tcl, {canvas, "delete", "all"});
   const core::GaugeLayout gauge = core::layout_gauge(gradient_canvas->width(), value);
-  hold_colors({gauge_scale_color, gauge_indicator_color});
-  const std::string scale_color = resolve(gauge_scale_color);
-  const std::string indicator_color = resolve(gauge_indicator_color);
+  hold_colors({look::gauge_scale, look::gauge_indicator});
+  const std::string scale_color = resolve(look::gauge_scale);
+  const std::string indicator_color = resolve(look::gauge_indicator);
   // The canvas holds the 450-odd colors for its life: a redraw asks the X
   // server for none of them again.
   gradient_canvas->draw_columns(gauge.bar_colors, 0, 30);
-  const std::string scale_font = font_spec_points({"B Nazanin", 10, true});
+  const std::string scale_font = font_spec_points(look::gauge_scale_font());
   for (const core::GaugeScaleNumber& number : gauge.scale_numbers) {
     kit::tcl_call(tcl, {canvas, "create", "text", number.x, number.y, "-text", number.text, "-font",
                         scale_font, "-fill", scale_color, "-anchor", "center"});
@@ -72,7 +65,7 @@ void TovrelApp::draw_gradient_bar(double value) {
                       "-fill", indicator_color, "-width", 3});
   kit::tcl_call(
       tcl, {canvas, "create", "text", gauge.indicator_x, 42, "-text", gauge.value_text, "-font",
-            font_spec_points({"B Nazanin", 11, true}), "-fill", indicator_color});
+            font_spec_points(look::gauge_value_font()), "-fill", indicator_color});
   gradient_status_label->set_text(gauge.status_text);
 }
 

@@ -29,8 +29,13 @@ std::string clock_text(std::pair<int, int> hour_minute) {
 
 }  // namespace
 
-std::string TovrelApp::feed_url(int mirror) const {
-  return "https://call" + std::to_string(mirror) + "." + settings_.price_domain + "/ajax.json";
+std::vector<std::string> mirror_addresses(std::string_view domain) {
+  std::vector<std::string> addresses;
+  for (int mirror = 1; mirror <= 5; ++mirror) {
+    addresses.push_back("https://call" + std::to_string(mirror) + "." + std::string(domain) +
+                        "/ajax.json");
+  }
+  return addresses;
 }
 
 net::HttpsOptions TovrelApp::https_options(Read read) const {
@@ -73,8 +78,8 @@ bool TovrelApp::read_exclusively(const std::function<void()>& read) {
 core::FeedReading TovrelApp::read_feed_mirrors() const {
   const net::HttpsOptions options = https_options(Read::Feed);
   core::FeedReading reading;
-  for (int mirror = mirror_count; mirror >= 1; --mirror) {
-    const net::HttpsReply reply = net::https_get(feed_url(mirror), options);
+  for (auto mirror = settings_.mirrors.rbegin(); mirror != settings_.mirrors.rend(); ++mirror) {
+    const net::HttpsReply reply = net::https_get(*mirror, options);
     if (reply.ok()) {
       reading = core::read_feed_document(reply.body);
     } else {
@@ -132,7 +137,7 @@ void TovrelApp::fetch_prices() {
 std::optional<std::int64_t> TovrelApp::quick_read_gram18_price() {
   net::HttpsReply reply;
   const bool has_read = read_exclusively(
-      [&] { reply = net::https_get(feed_url(mirror_count), https_options(Read::QuickRead)); });
+      [&] { reply = net::https_get(settings_.mirrors.back(), https_options(Read::QuickRead)); });
   if (!has_read || !reply.ok() || !is_open()) return std::nullopt;
   return core::read_gram18_price(reply.body);
 }

@@ -1,4 +1,5 @@
 // The update check at start and the footer notice under the form.
+#include "app/look.h"
 #include "app/tovrel_app.h"
 #include "core/documents.h"
 #include "net/https_client.h"
@@ -18,10 +19,9 @@ std::string TovrelApp::check_status() {
 
 void TovrelApp::show_message_label(const std::string& message) {
   if (message.empty() || !is_open()) return;
-  message_label = &make<kit::Label>(*this, "message_label",
-                                    {.text = message,
-                                     .font = kit::Font{"B Nazanin", 12, false},
-                                     .text_color = kit::ColorPair{"#95a5a6", "#bdc3c7"}});
+  message_label = &make<kit::Label>(
+      *this, "message_label",
+      {.text = message, .font = look::footer_font(), .text_color = look::notice_text});
   message_label->pack({.pady = {0, 10}});
 }
 

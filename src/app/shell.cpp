@@ -1,8 +1,10 @@
 // The main form, section by section, and the appearance and resize handlers.
+#include "app/look.h"
 #include "app/texts.h"
 #include "app/tovrel_app.h"
 #include "core/coins.h"
 #include "core/numbers.h"
+#include "kit/desktop.h"
 #include "kit/palette.h"
 
 namespace tovrel::app {
@@ -10,23 +12,8 @@ namespace {
 
 using kit::ColorPair;
 using kit::Fill;
-using kit::Font;
 using kit::Side;
 using kit::Sticky;
-
-// The form's own colors; every other color is the kit theme's.
-const ColorPair main_fill{"gray90", "gray13"};
-const ColorPair result_fill{"gray85", "gray20"};
-const ColorPair rates_fill{"#2ecc71", "#27ae60"};
-const ColorPair rates_hover{"#27ae60", "#1e8449"};
-const ColorPair status_text_color{"#2c3e50", "#ecf0f1"};
-const ColorPair update_text_color{"#27ae60", "#2ecc71"};
-const ColorPair footer_text_color{"#3b8ed0", "#5dade2"};
-
-// The form's fonts: its Persian family, and Arial for the figures.
-constexpr std::string_view nazanin = "B Nazanin";
-Font nazanin_font(int size, bool bold = false) { return Font{std::string(nazanin), size, bold}; }
-Font figures_font(int size, bool bold = false) { return Font{"Arial", size, bold}; }
 
 std::string sign_of(kit::Appearance mode) {
   return std::string(mode == kit::Appearance::Dark ? texts::dark_sign : texts::light_sign);
@@ -45,9 +32,9 @@ kit::Frame& make_section(TovrelApp& app, kit::Frame& main_frame, const Section& 
   auto& frame = app.make<kit::Frame>(main_frame, section.frame_name, {.corner_radius = 12});
   frame.grid({.row = section.row, .column = 0, .sticky = Sticky::Across, .padx = 12, .pady = 8});
   frame.grid_columnconfigure(0, 1);
-  auto& title =
-      app.make<kit::Label>(frame, section.title_name,
-                           {.text = std::string(section.title), .font = nazanin_font(14, true)});
+  auto& title = app.make<kit::Label>(
+      frame, section.title_name,
+      {.text = std::string(section.title), .font = look::section_title_font()});
   title.grid({.row = 0, .column = 0, .sticky = section.title_sticky, .pady = {10, 5}});
   return frame;
 }
@@ -61,10 +48,10 @@ std::vector<std::string> coin_names() {
 }  // namespace
 
 void TovrelApp::create_widgets() {
-  hold_colors({main_fill, result_fill, rates_fill, rates_hover, status_text_color,
-               update_text_color, footer_text_color});
+  hold_colors(look::form_colors());
   create_header();
-  main_frame = &make<kit::Frame>(*this, "main_frame", {.fill = main_fill, .corner_radius = 15});
+  main_frame =
+      &make<kit::Frame>(*this, "main_frame", {.fill = look::main_fill, .corner_radius = 15});
   main_frame->pack({.fill = Fill::Both, .expand = true, .padx = 15, .pady = {5, 1}});
   main_frame->grid_columnconfigure(0, 1);
   create_coin_choice();
@@ -75,18 +62,17 @@ void TovrelApp::create_widgets() {
 }
 
 void TovrelApp::create_header() {
-  const kit::ColorTheme& theme = kit::default_color_theme();
+  const kit::ColorTheme& theme = this->theme();
   auto& header_frame = make<kit::Frame>(*this, "header_frame", {.transparent = true});
   header_frame.pack({.fill = Fill::X, .padx = 15, .pady = {10, 5}});
-  auto& title_label =
-      make<kit::Label>(header_frame, "title_label",
-                       {.text = std::string(texts::title), .font = nazanin_font(20, true)});
+  auto& title_label = make<kit::Label>(
+      header_frame, "title_label", {.text = std::string(texts::title), .font = look::title_font()});
   title_label.pack({.side = Side::Right, .expand = true, .padx = 10});
   theme_button = &make<kit::Button>(header_frame, "theme_button",
-                                    {.text = sign_of(kit::appearance_mode()),
+                                    {.text = sign_of(appearance()),
                                      .width = 38,
                                      .height = 38,
-                                     .font = Font{"", 16, false},
+                                     .font = look::theme_sign_font(),
                                      .corner_radius = 19,
                                      .fill = theme.button_fill,
                                      .hover = theme.button_hover,
@@ -95,7 +81,7 @@ void TovrelApp::create_header() {
 }
 
 void TovrelApp::create_coin_choice() {
-  const kit::ColorTheme& theme = kit::default_color_theme();
+  const kit::ColorTheme& theme = this->theme();
   auto& coin_frame = make_section(
       *this, *main_frame, {"coin_frame", "coin_label", 0, texts::coin_choice, Sticky::Centre});
   auto& combo_container = make<kit::Frame>(coin_frame, "combo_container", {.transparent = true});
@@ -106,8 +92,8 @@ void TovrelApp::create_coin_choice() {
       &make<kit::ComboBox>(combo_container, "coin_type",
                            {.values = coin_names(),
                             .height = 36,
-                            .font = nazanin_font(13),
-                            .dropdown_font = nazanin_font(13),
+                            .font = look::coin_choice_font(),
+                            .dropdown_font = look::coin_choice_font(),
                             .corner_radius = 10,
                             .button_color = theme.button_fill,
                             .button_hover = theme.button_hover,
@@ -121,14 +107,14 @@ void TovrelApp::create_price_fields() {
       *this, *main_frame, {"price_frame", "price_title", 1, texts::prices_title, Sticky::Across});
   auto& coin_price_caption =
       make<kit::Label>(*price_frame, "coin_label",
-                       {.text = std::string(texts::coin_price), .font = nazanin_font(12)});
+                       {.text = std::string(texts::coin_price), .font = look::coin_caption_font()});
   coin_price_caption.grid(
       {.row = 1, .column = 0, .sticky = Sticky::RightEdge, .padx = 15, .pady = {3, 2}});
   coin_entry = &make<kit::Entry>(*price_frame, "coin_entry",
                                  {.text_variable = form_variables::coin_price,
                                   .height = 36,
                                   .justify = "center",
-                                  .font = figures_font(13, true),
+                                  .font = look::coin_figures_font(),
                                   .corner_radius = 10});
   coin_entry->grid({.row = 2, .column = 0, .sticky = Sticky::Across, .padx = 15, .pady = {2, 8}});
 
@@ -155,14 +141,15 @@ void TovrelApp::create_price_fields() {
     auto& container = make<kit::Frame>(price_row_frame, name + "_container", {.transparent = true});
     container.grid(
         {.row = 0, .column = field.column, .sticky = Sticky::Across, .padx = field.padx});
-    auto& caption = make<kit::Label>(
-        container, name + "_label", {.text = std::string(field.caption), .font = nazanin_font(13)});
+    auto& caption =
+        make<kit::Label>(container, name + "_label",
+                         {.text = std::string(field.caption), .font = look::rate_caption_font()});
     caption.pack({.pady = {0, 2}});
     *field.entry = &make<kit::Entry>(container, name + "_entry",
                                      {.text_variable = field.variable,
                                       .height = 38,
                                       .justify = "center",
-                                      .font = figures_font(12),
+                                      .font = look::rate_figures_font(),
                                       .corner_radius = 10});
     (*field.entry)->pack({.fill = Fill::X});
   }
@@ -176,7 +163,7 @@ void TovrelApp::create_price_fields() {
 }
 
 void TovrelApp::create_action_buttons() {
-  const kit::ColorTheme& theme = kit::default_color_theme();
+  const kit::ColorTheme& theme = this->theme();
   buttons_frame = &make<kit::Frame>(*main_frame, "buttons_frame", {.transparent = true});
   buttons_frame->grid({.row = 2, .column = 0, .sticky = Sticky::Across, .padx = 15, .pady = 10});
   buttons_frame->grid_columnconfigure(0, 1);
@@ -186,7 +173,7 @@ void TovrelApp::create_action_buttons() {
     return &make<kit::Button>(*buttons_frame, name,
                               {.text = std::string(text),
                                .height = 42,
-                               .font = nazanin_font(14, true),
+                               .font = look::action_button_font(),
                                .corner_radius = 12,
                                .fill = fill,
                                .hover = hover,
@@ -195,8 +182,8 @@ void TovrelApp::create_action_buttons() {
   calculate_button = make_button("calculate_button", texts::calculate, theme.button_fill,
                                  theme.button_hover, [this] { calculate_bubble(); });
   calculate_button->grid({.row = 0, .column = 0, .sticky = Sticky::Across, .padx = {0, 5}});
-  get_rates_button = make_button("get_rates_button", texts::get_rates, rates_fill, rates_hover,
-                                 [this] { fetch_prices(); });
+  get_rates_button = make_button("get_rates_button", texts::get_rates, look::rates_fill,
+                                 look::rates_hover, [this] { fetch_prices(); });
   get_rates_button->grid({.row = 0, .column = 1, .sticky = Sticky::Across, .padx = {5, 0}});
   // Tab goes right to left, as the price fields do: the right-hand button
   // first. Stacking order is Tab order; the two do not overlap.
@@ -208,9 +195,9 @@ void TovrelApp::create_result() {
       *this, *main_frame, {"result_frame", "result_title", 3, texts::result_title, Sticky::Across});
   result_label = &make<kit::TextBox>(*result_frame, "result_label",
                                      {.height = 110,
-                                      .font = nazanin_font(13),
+                                      .font = look::result_font(),
                                       .corner_radius = 10,
-                                      .fill = result_fill,
+                                      .fill = look::result_fill,
                                       .wrap = false});
   result_label->grid({.row = 1, .column = 0, .sticky = Sticky::Across, .padx = 15, .pady = {3, 8}});
   result_label->set_state("disabled");
@@ -219,14 +206,13 @@ void TovrelApp::create_result() {
       make<kit::Frame>(*result_frame, "canvas_container", {.transparent = true});
   canvas_container.grid(
       {.row = 2, .column = 0, .sticky = Sticky::Across, .padx = 15, .pady = {3, 8}});
-  gradient_canvas = &make<kit::Canvas>(canvas_container, "gradient_canvas",
-                                       {.height = 45,
-                                        .highlight_thickness = 0,
-                                        .background = kit::default_color_theme().frame_fill});
+  gradient_canvas = &make<kit::Canvas>(
+      canvas_container, "gradient_canvas",
+      {.height = 45, .highlight_thickness = 0, .background = theme().frame_fill});
   gradient_canvas->pack({.fill = Fill::X, .expand = true});
   gradient_status_label =
       &make<kit::Label>(*result_frame, "gradient_status_label",
-                        {.text = "", .font = nazanin_font(14), .text_color = status_text_color});
+                        {.text = "", .font = look::status_font(), .text_color = look::status_text});
   gradient_status_label->grid({.row = 3, .column = 0, .sticky = Sticky::Across, .pady = {0, 10}});
 }
 
@@ -234,14 +220,14 @@ void TovrelApp::create_footer() {
   auto& footer_frame = make<kit::Frame>(*this, "footer_frame", {.transparent = true});
   footer_frame.pack({.fill = Fill::X, .padx = 15, .pady = {0, 8}});
   update_label = &make<kit::Label>(footer_frame, "update_label",
-                                   {.font = nazanin_font(12),
-                                    .text_color = update_text_color,
+                                   {.font = look::footer_font(),
+                                    .text_color = look::update_text,
                                     .text_variable = form_variables::last_update_time});
   update_label->pack({.pady = 2});
   footer_label = &make<kit::Label>(footer_frame, "footer_label",
                                    {.text = std::string(texts::footer_head) + settings_.version,
-                                    .font = nazanin_font(12),
-                                    .text_color = footer_text_color,
+                                    .font = look::footer_font(),
+                                    .text_color = look::footer_text,
                                     .cursor = "hand2"});
   footer_label->pack({.pady = 1});
   footer_label->bind("<Button-1>", [this] { open_maker_page(); });
@@ -261,15 +247,14 @@ void TovrelApp::on_resize(const std::string& widget_path) {
 }
 
 std::string TovrelApp::current_theme() const {
-  return kit::appearance_mode() == kit::Appearance::Dark ? "dark" : "light";
+  return appearance() == kit::Appearance::Dark ? "dark" : "light";
 }
 
 void TovrelApp::toggle_theme() {
   if (!is_open() || is_reading_) return;  // a switch during a read is dropped
-  const kit::Appearance next = kit::appearance_mode() == kit::Appearance::Dark
-                                   ? kit::Appearance::Light
-                                   : kit::Appearance::Dark;
-  kit::set_appearance_mode(next);
+  const kit::Appearance next =
+      appearance() == kit::Appearance::Dark ? kit::Appearance::Light : kit::Appearance::Dark;
+  set_appearance(next);
   theme_button->set_text(sign_of(next));
 
   const std::string coin_text = text_of(form_variables::coin_price);

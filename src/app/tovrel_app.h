@@ -2,7 +2,8 @@
 // file defines its share: app.cpp (start-up), shell.cpp (form, appearance,
 // resize), feed.cpp (price read and the appearance switch's quick read),
 // bubble.cpp (calculation and gauge), notices.cpp (update check and footer
-// notice); texts.h holds every text the window shows.
+// notice); texts.h holds every text the window shows, look.h its colors and
+// fonts.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/documents.h"
@@ -21,14 +23,17 @@
 
 namespace tovrel::app {
 
-// The feed's mirrors are call1.<domain> ... call<mirror_count>.<domain>.
-inline constexpr int mirror_count = 5;
+// Returns the feed's addresses on the five mirrors under `domain` (which
+// may carry a :port), https://call1.<domain>/ajax.json first.
+std::vector<std::string> mirror_addresses(std::string_view domain);
 
 // Where the program reaches out: addresses, trust, clock, message boxes and
 // the browser. The program uses the built-in values; tests replace them.
 struct AppSettings {
   std::string version;
-  std::string price_domain;  // where the mirrors live
+  // The feed's addresses, read from the last to the first; each may be
+  // changed alone.
+  std::vector<std::string> mirrors;
   std::string status_url;
   std::string maker_url;
   std::string test_ca_file;  // empty: the system's certificate store
@@ -52,10 +57,15 @@ struct AppSettings {
   std::string icon_directory;
 
   static AppSettings built_in();
+  // Returns the built-in settings with the mirrors and the status document
+  // under `domain` (call1..5.<domain>, status.<domain>) and trust in the
+  // certificates of `test_ca_file` only: the program against a local server,
+  // as the tests, the screenshot tool and the bench programs run it.
+  static AppSettings on_local_server(std::string_view domain, std::string test_ca_file);
 };
 
-// Runs the program: the program-wide settings, the one main window and its
-// event loop until the user closes it. Returns the exit status: 0, or 1 with
+// Runs the program: the one main window, opened in the look of look.h, and
+// its event loop until the user closes it. Returns the exit status: 0, or 1 with
 // one line on standard error when the window cannot be opened or start-up
 // fails.
 int run(AppSettings settings);
@@ -76,7 +86,8 @@ class TovrelApp : public kit::RootWindow {
   std::string check_status();
   void show_message_label(const std::string& message);
 
-  // Returns "dark" or "light": the kit's appearance mode, the one record of it.
+  // Returns "dark" or "light": the window's Appearance mode, the one record
+  // of it.
   std::string current_theme() const;
 
   // The form's state.
@@ -118,7 +129,6 @@ class TovrelApp : public kit::RootWindow {
   void create_result();
   void create_footer();
   void show_error(const std::string& title, const std::string& message);
-  std::string feed_url(int mirror) const;
   enum class Read { Feed, QuickRead, Status };
   // Returns the options of this kind of read from the settings.
   net::HttpsOptions https_options(Read read) const;

@@ -9,11 +9,6 @@ namespace tovrel::core {
 
 namespace {
 
-constexpr double fineness = 0.9;
-constexpr double ounce_to_gram = 31.1035;
-constexpr double fixed_addition = 5000;
-constexpr double percent_factor = 100;
-
 struct Verdict {
   std::string_view emoji;
   std::string_view text;
@@ -32,6 +27,14 @@ std::optional<double> read_field(std::string_view text) {
   if (text.empty()) return std::nullopt;
   return read_price_text(text);
 }
+
+// The coins are 0.9 fine; their gold is priced by the troy ounce of
+// 31.1035 grams.
+constexpr double fineness = 0.9;
+constexpr double ounce_to_gram = 31.1035;
+// Rials added to the gold's worth for the striking of the coin.
+constexpr double fixed_addition = 5000;
+constexpr double percent_factor = 100;
 
 }  // namespace
 

@@ -4,14 +4,16 @@
 // so it needs no transparency and looks the same over any background. The
 // images are drawn straight into the rounded widget's window: a window of
 // their own for each corner cost more at start than the drawing.
+#include "kit/corners.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <vector>
 
-#include "kit/kit_internal.h"
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
+#include "kit/tcl_text.h"
 #include "kit/tk_bridge.h"
 
 namespace tovrel::kit::detail {
@@ -96,6 +98,9 @@ std::string corner_image(RootWindow& root, Corner corner, const CornerLook& look
 }
 
 }  // namespace
+
+CornerCache::CornerCache() = default;
+CornerCache::~CornerCache() = default;
 
 double corner_coverage(int radius, double disk_radius, int x, int y) {
   // Distance of the pixel's centre from the disk's centre; one pixel of

@@ -5,9 +5,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "kit/kit_internal.h"
-#include "kit/root_window.h"
-
 namespace tovrel::kit {
 
 namespace {
@@ -39,14 +36,6 @@ const ColorTheme blue_theme = {
     .focus_ring = {"#1A1A1A", "#FFFFFF"},
 };
 
-Appearance current_mode = Appearance::Dark;
-const ColorTheme* current_theme = &blue_theme;
-
-std::vector<RootWindow*>& roots() {
-  static std::vector<RootWindow*> list;
-  return list;
-}
-
 }  // namespace
 
 std::vector<std::string> colors_of(const ColorTheme& theme) {
@@ -73,28 +62,5 @@ const ColorTheme& color_theme(std::string_view name) {
   if (name == "blue") return blue_theme;
   throw std::invalid_argument("unknown color theme: " + std::string(name));
 }
-
-void set_appearance_mode(Appearance mode) {
-  current_mode = mode;
-  // A root may close its window while another is recolored; work on a copy.
-  const std::vector<RootWindow*> live = roots();
-  for (RootWindow* root : live) root->apply_appearance();
-}
-
-Appearance appearance_mode() { return current_mode; }
-
-void set_default_color_theme(std::string_view name) { current_theme = &color_theme(name); }
-
-const ColorTheme& default_color_theme() { return *current_theme; }
-
-namespace detail {
-
-void register_root(RootWindow* root) { roots().push_back(root); }
-
-void unregister_root(RootWindow* root) { std::erase(roots(), root); }
-
-const std::vector<RootWindow*>& live_roots() { return roots(); }
-
-}  // namespace detail
 
 }  // namespace tovrel::kit

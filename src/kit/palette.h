@@ -1,5 +1,6 @@
-// Colors for two appearances: Color pairs, the program-wide Appearance mode
-// and the "blue" color theme that fills in every color the form leaves open.
+// Colors for two appearances: Color pairs, the Appearance modes and the
+// "blue" color theme that fills in every color the form leaves open. Which
+// mode and theme a window shows is its root window's (root_window.h).
 #pragma once
 
 #include <string>
@@ -48,14 +49,5 @@ std::vector<std::string> colors_of(const ColorTheme& theme);
 
 // Returns the theme of this name; only "blue" exists.
 const ColorTheme& color_theme(std::string_view name = "blue");
-
-// The program-wide Appearance mode. Setting it recolors every themed widget
-// of every live root window at once.
-void set_appearance_mode(Appearance mode);
-Appearance appearance_mode();
-
-// Selects the program-wide default color theme (only "blue" exists).
-void set_default_color_theme(std::string_view name);
-const ColorTheme& default_color_theme();
 
 }  // namespace tovrel::kit

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
-#include <system_error>
 
 #include "core/rtl_text.h"
-#include "kit/kit_internal.h"
+#include "kit/corners.h"
+#include "kit/message_box.h"
+#include "kit/platform.h"
 #include "kit/tcl_call.h"
+#include "kit/tcl_text.h"
 #include "kit/tk_bridge.h"
 
 namespace tovrel::kit {
@@ -54,21 +56,11 @@ void register_msgcat_module(Tcl_Interp* interp) {
 RootWindow::RootWindow(Identity identity)
     : Widget(*this, nullptr, ""),
       identity_(std::move(identity)),
-      corners_(std::make_unique<CornerCache>()) {
-#ifndef _WIN32
-  // Work that does not touch Tk, done on another core while Tk starts:
-  // fontconfig's configuration (some 5 ms, which the form's first font would
-  // otherwise wait for) and the icon's seven images (some 5 ms). Joined
-  // before the constructor returns, before any font is asked for.
-  try {
-    read_ahead_ = std::async(std::launch::async, [icon_file = identity_.icon_file] {
-      detail::load_font_configuration();
-      return icon_file.empty() ? std::vector<unsigned long>() : read_net_wm_icon(icon_file);
-    });
-  } catch (const std::system_error&) {
-    // No thread: each is done where it is first needed.
-  }
-#endif
+      appearance_(identity_.appearance),
+      theme_(&color_theme(identity_.color_theme)),
+      corners_(std::make_unique<detail::CornerCache>()) {
+  // Joined before the constructor returns, before any font is asked for.
+  read_ahead_ = detail::start_read_ahead(identity_.icon_file);
   detail::ensure_tcl_started();
   interp_ = Tcl_CreateInterp();
   const auto give_up = [this](const std::string& what) {
@@ -78,10 +70,8 @@ RootWindow::RootWindow(Identity identity)
     throw DisplayError(what + reason);
   };
   if (Tcl_Init(interp_) != TCL_OK) give_up("Tcl could not start: ");
-#ifdef _WIN32
   // Before Tk loads its first font, which takes the drawing call with it.
-  const bool draws_in_given_order = detail::draw_tk_text_in_given_order();
-#endif
+  const bool draws_in_given_order = detail::draw_text_in_given_order();
   // Tk takes the application name and the window class from argv0.
   set_global_var(interp_, "argv0", identity_.app_name);
   set_global_var(interp_, "argv", "");
@@ -94,7 +84,7 @@ RootWindow::RootWindow(Identity identity)
   // rather than a round trip each.
   const std::vector<std::string>& held_colors = detail::colors_held_from_start();
   std::vector<std::string> start_colors = held_colors;
-  const std::vector<std::string> theme_colors = colors_of(default_color_theme());
+  const std::vector<std::string> theme_colors = colors_of(theme());
   start_colors.insert(start_colors.end(), theme_colors.begin(), theme_colors.end());
   detail::prefetch_start_colors(interp_, start_colors);
   for (const std::string& color : held_colors) held_->hold_color(color);
@@ -105,11 +95,7 @@ RootWindow::RootWindow(Identity identity)
     // event loop runs, so they are made from then on.
     defers_input_methods_ = tcl_call(interp_, {"tk", "useinputmethods"}) == "1";
     if (defers_input_methods_) tcl_call(interp_, {"tk", "useinputmethods", "0"});
-#ifdef _WIN32
     needs_visual_order_ = draws_in_given_order;
-#else
-    needs_visual_order_ = tcl_call(interp_, {"tk", "windowingsystem"}) == "x11";
-#endif
     tcl_call(interp_, {".", "configure", "-background", resolve(background())});
   } catch (const TclError& error) {
     held_.reset();
@@ -119,11 +105,9 @@ RootWindow::RootWindow(Identity identity)
     throw DisplayError(std::string("Tk could not start: ") + error.what());
   }
   if (read_ahead_.valid()) read_ahead_.wait();
-  detail::register_root(this);
 }
 
 RootWindow::~RootWindow() {
-  detail::unregister_root(this);
   closing_ = true;
   owned_.clear();
   themed_.clear();
@@ -201,7 +185,7 @@ std::string RootWindow::display_text(std::string_view logical) const {
 }
 
 std::string RootWindow::resolve(const ColorPair& pair) const {
-  const std::string& color = pair.for_mode(appearance_mode());
+  const std::string& color = pair.for_mode(appearance_);
   // Held, so that switching appearance back and forth asks the X server
   // for each color only once.
   if (held_ != nullptr) held_->hold_color(color);
@@ -212,153 +196,34 @@ void RootWindow::hold_colors(const std::vector<ColorPair>& colors) {
   if (held_ == nullptr) return;
   std::vector<std::string> names;
   names.reserve(colors.size());
-  for (const ColorPair& pair : colors) names.push_back(pair.for_mode(appearance_mode()));
+  for (const ColorPair& pair : colors) names.push_back(pair.for_mode(appearance_));
   held_->hold_colors(names);
 }
 
 void RootWindow::show_error(std::string_view title, std::string_view message) {
-  // A box of our own rather than Tk's: Tk's X11 message box lays itself out
-  // left to right, wraps the message after it was reordered (which puts the
-  // wrapped lines of a right-to-left sentence in the wrong order) and names
-  // its button in English. This one reads right to left: the icon at the
-  // right, the message right-aligned and wrapped in logical order, and one
-  // button, "تأیید", that Return, Space or Escape also press.
-  static constexpr std::string_view box = ".message_box";
-  static constexpr std::string_view closed_variable = "::tovrel_message_box_closed";
-  const std::string box_path(box);
   if (!is_open()) return;
-  tcl_call(interp_, {"destroy", box_path});
-  const ColorTheme& theme = default_color_theme();
-  const std::string fill = resolve(theme.window_fill);
-  const std::string message_font = font_spec(Font{"", 15, true});
-  const std::string button_font = font_spec(Font{"", 14, true});
+  show_message_box(*this, title, message, icon_file_);
+}
 
-  tcl_call(interp_, {"toplevel", box_path, "-class", "Dialog", "-background", fill});
-  tcl_call(interp_, {"wm", "withdraw", box_path});
-  tcl_call(interp_, {"wm", "title", box_path, TclWord::standard_utf8(title)});
-  tcl_call(interp_, {"wm", "resizable", box_path, 0, 0});
-  // A window type for X11 window managers; Windows knows a dialog by its
-  // owner, set just below.
-  if (tcl_call(interp_, {"tk", "windowingsystem"}) == "x11") {
-    tcl_call(interp_, {"wm", "attributes", box_path, "-type", "dialog"});
-  }
-  // The program's icon, where the kit sets it itself (Tk gives its own to
-  // every toplevel).
-  if (!icon_file_.empty()) {
-    try {
-      set_icon_of(box_path, read_net_wm_icon(icon_file_));
-    } catch (const TclError&) {
-      // The box keeps the default icon.
-    }
-  }
-  if (tcl_call(interp_, {"winfo", "viewable", "."}) == "1") {
-    tcl_call(interp_, {"wm", "transient", box_path, "."});
-  }
-  // Closing sets the variable waited for; so does the box's destruction
-  // (with the main window, say), so that the wait always ends.
-  const std::string close_script = "set " + std::string(closed_variable) + " 1";
-  tcl_call(interp_, {"wm", "protocol", box_path, "WM_DELETE_WINDOW", close_script});
-
-  const int width = tcl_call_int(interp_, {"winfo", "pixels", ".", "3i"});
-  const auto fits = [&](const std::string& line) {
-    return tcl_call_int(interp_, {"font", "measure", message_font, display_text(line)}) <= width;
-  };
-  std::string wrapped;
-  std::string_view rest = message;
-  while (true) {
-    const std::size_t end = rest.find('\n');
-    std::string_view paragraph = rest.substr(0, end);
-    std::string line;
-    while (!paragraph.empty()) {
-      const std::size_t space = paragraph.find(' ');
-      const std::string_view word = paragraph.substr(0, space);
-      paragraph =
-          space == std::string_view::npos ? std::string_view() : paragraph.substr(space + 1);
-      const std::string candidate =
-          line.empty() ? std::string(word) : line + " " + std::string(word);
-      if (line.empty() || fits(candidate)) {
-        line = candidate;
-      } else {
-        wrapped += display_text(line) + "\n";
-        line = std::string(word);
-      }
-    }
-    wrapped += display_text(line);
-    if (end == std::string_view::npos) break;
-    wrapped += "\n";
-    rest = rest.substr(end + 1);
-  }
-
-  const std::string icon = box_path + ".icon";
-  const std::string text = box_path + ".message";
-  const std::string button = box_path + ".ok_button";
-  tcl_call(interp_,
-           {"label", icon, "-image", "::tk::icons::error", "-background", fill, "-borderwidth", 0});
-  tcl_call(interp_, {"label", text, "-text", wrapped, "-justify", "right", "-anchor", "e", "-font",
-                     message_font, "-background", fill, "-foreground", resolve(theme.label_text),
-                     "-borderwidth", 0});
-  const std::string button_fill = resolve(theme.button_fill);
-  const std::string button_hover = resolve(theme.button_hover);
-  const std::string button_text = resolve(theme.button_text);
-  tcl_call(interp_, {"button",
-                     button,
-                     "-text",
-                     display_text("تأیید"),
-                     "-font",
-                     button_font,
-                     "-command",
-                     close_script,
-                     "-background",
-                     button_fill,
-                     "-foreground",
-                     button_text,
-                     "-activebackground",
-                     button_hover,
-                     "-activeforeground",
-                     button_text,
-                     "-relief",
-                     "flat",
-                     "-borderwidth",
-                     0,
-                     "-padx",
-                     24,
-                     "-pady",
-                     4,
-                     "-cursor",
-                     "hand2",
-                     "-highlightthickness",
-                     2,
-                     "-highlightbackground",
-                     fill,
-                     "-highlightcolor",
-                     resolve(theme.focus_ring),
-                     "-takefocus",
-                     1});
-  tcl_call(interp_, {"grid", text, "-row", 0, "-column", 0, "-sticky", "e", "-padx",
-                     std::vector<std::string>{"16", "8"}, "-pady", 16});
-  tcl_call(interp_, {"grid", icon, "-row", 0, "-column", 1, "-sticky", "ne", "-padx",
-                     std::vector<std::string>{"0", "16"}, "-pady", 16});
-  tcl_call(interp_, {"grid", button, "-row", 1, "-column", 0, "-columnspan", 2, "-pady",
-                     std::vector<std::string>{"0", "12"}});
-  tcl_call(interp_, {"grid", "columnconfigure", box_path, 0, "-weight", 1});
-  // Space presses a Tk button already; Return and Escape press this one.
-  for (const char* key : {"<Return>", "<KP_Enter>", "<Escape>"}) {
-    tcl_call(interp_, {"bind", box_path, key, close_script});
-  }
-  tcl_call(interp_, {"bind", text, "<Destroy>", close_script});
-
-  set_global_var(interp_, closed_variable, "0");
-  tcl_call(interp_, {"::tk::PlaceWindow", box_path, "widget", "."});
-  tcl_call(interp_, {"::tk::SetFocusGrab", box_path, button});
-  tcl_call(interp_, {"vwait", closed_variable});
+bool RootWindow::set_icon_from_ico(const std::filesystem::path& ico_file) noexcept {
   try {
-    tcl_call(interp_, {"::tk::RestoreFocusGrab", box_path, button});
-  } catch (const TclError&) {
-    // The main window went first, and the box with it.
+    const bool is_read_ahead = read_ahead_.valid() && ico_file == identity_.icon_file;
+    if (!detail::set_main_icon(interp_, ico_file, is_read_ahead ? &read_ahead_ : nullptr)) {
+      return false;
+    }
+    icon_file_ = ico_file;
+    return true;
+  } catch (...) {
+    return false;
   }
 }
 
-ColorPair RootWindow::background() const { return default_color_theme().window_fill; }
+void RootWindow::set_appearance(Appearance mode) {
+  appearance_ = mode;
+  apply_appearance();
+}
+
+ColorPair RootWindow::background() const { return theme().window_fill; }
 
 void RootWindow::apply_appearance() {
   if (interp_ == nullptr || !detail::has_main_window(interp_)) return;  // closed

@@ -1,6 +1,6 @@
 // The themed root window: owns the Tcl interpreter with Tk, the widgets made
-// for it, the fonts and the rounded-corner images, and follows the
-// program-wide Appearance mode.
+// for it, the fonts and the rounded-corner images, and the Appearance mode
+// and color theme that all of them follow.
 #pragma once
 
 #include <tcl.h>
@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "kit/palette.h"
-#include "kit/widgets.h"
+#include "kit/widget.h"
 
 namespace tovrel::kit {
 
 namespace detail {
 class HeldResources;
-}
+struct CornerCache;
+}  // namespace detail
 
 // Tk could not start, most often because there is no display.
 class DisplayError : public std::runtime_error {
@@ -35,6 +36,10 @@ struct Identity {
   // Tk's application name; the window class is the name with its first
   // letter in capitals.
   std::string app_name = "tk";
+  // The Appearance mode the window opens in, and the color theme that fills
+  // in every color the widgets leave open (only "blue" exists).
+  Appearance appearance = Appearance::Dark;
+  std::string color_theme = "blue";
   // The font of the widgets given none; an empty family is Tk's default.
   Font default_font{};
   // Installed look-alikes for families the program names, each tried in
@@ -105,6 +110,13 @@ class RootWindow : public Widget {
   std::string display_text(std::string_view logical) const;
   bool needs_visual_order() const { return needs_visual_order_; }
 
+  // The Appearance mode the window and its widgets show now.
+  Appearance appearance() const { return appearance_; }
+  // Switches the window and every themed widget of it to `mode` at once.
+  void set_appearance(Appearance mode);
+  // The color theme of the widgets.
+  const ColorTheme& theme() const { return *theme_; }
+
   // Returns the element of `pair` for the current Appearance mode.
   std::string resolve(const ColorPair& pair) const;
   // Holds these colors (for the current Appearance mode), as resolve() does,
@@ -127,42 +139,33 @@ class RootWindow : public Widget {
   ColorPair background() const override;
   void apply_appearance() override;
 
-  // Registry used by the widgets: every themed widget is recolored on a switch.
+  // Registry used by the widgets: every themed widget is recolored on a
+  // switch, parents before their children.
   void register_themed(Widget* widget);
   void unregister_themed(Widget* widget);
 
   // Internal to the kit: cache of rounded-corner images.
-  struct CornerCache;
-  CornerCache& corner_cache() const { return *corners_; }
+  detail::CornerCache& corner_cache() const { return *corners_; }
   // True while the destructor runs: widgets then leave their Tk windows to
   // the interpreter's end instead of destroying them one by one.
   bool is_closing() const { return closing_; }
 
  private:
-  // Gives the toplevel `path` the icon of `ico_file` where the kit sets the
-  // window manager's icon itself (X11); false where Tk does, or on failure.
-  bool set_icon_of(const std::string& path, const std::vector<unsigned long>& icon);
-  // The images of an ICO file as X11's _NET_WM_ICON holds them; none when
-  // the file cannot be read or has no image the kit decodes.
-  static std::vector<unsigned long> read_net_wm_icon(
-      const std::filesystem::path& ico_file) noexcept;
-
   Identity identity_;
   std::filesystem::path icon_file_;  // the window's icon, for the message box's too
-  // Done while Tk starts: the icon of identity_.icon_file, as _NET_WM_ICON.
+  // Done while Tk starts: the icon of identity_.icon_file, prepared.
   std::future<std::vector<unsigned long>> read_ahead_;
   mutable std::map<std::string, std::string, std::less<>> resolved_families_;
   Tcl_Interp* interp_ = nullptr;
+  Appearance appearance_;
+  const ColorTheme* theme_;
   bool closing_ = false;
   bool needs_visual_order_ = false;
   bool defers_input_methods_ = false;  // input contexts wait for mainloop()
-  std::unique_ptr<CornerCache> corners_;
+  std::unique_ptr<detail::CornerCache> corners_;
   std::unique_ptr<detail::HeldResources> held_;  // colors and fonts handed out
   std::vector<Widget*> themed_;
   std::vector<std::unique_ptr<Widget>> owned_;
 };
-
-// Opens `url` in the system's web browser without a shell; reports nothing.
-void open_in_browser(const std::string& url);
 
 }  // namespace tovrel::kit

@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "kit/kit_internal.h"
+#include "kit/tcl_text.h"
 
 namespace tovrel::kit {
 

@@ -27,20 +27,6 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 
-// The `p` values of a good feed, as JSON texts.
-inline std::map<std::string, std::string> good_quotes() {
-  return {{"retail_sekee", "\"1,100,000,000\""}, {"retail_sekeb", "\"1,050,000,000\""},
-          {"retail_nim", "\"600,000,000\""},     {"retail_rob", "\"350,000,000\""},
-          {"retail_gerami", "\"180,000,000\""},  {"tgju_gold_irg18", "\"112700000\""},
-          {"price_dollar_rl", "\"1,000,000\""},  {"ons", "\"2,650.45\""}};
-}
-
-inline std::string feed_with(std::map<std::string, std::string> changes) {
-  auto quotes = good_quotes();
-  for (auto& [key, value] : changes) quotes[key] = value;
-  return feed_document(quotes);
-}
-
 inline Reply json_reply(std::string body, int status = 200) {
   Reply reply;
   reply.status = status;
@@ -61,7 +47,6 @@ inline const std::string data_message_head = "مشکلی در دریافت قی�
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::set_appearance_mode(kit::Appearance::Dark);
     icon_directory =
         std::filesystem::temp_directory_path() / ("tovrel-app-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(icon_directory);
@@ -87,12 +72,10 @@ class AppTest : public ::testing::Test {
   }
 
   app::AppSettings settings() {
-    app::AppSettings settings;
+    app::AppSettings settings =
+        app::AppSettings::on_local_server(server.domain(), server.ca_file());
     settings.version = "1.4.2";
-    settings.price_domain = server.domain();
-    settings.status_url = server.url("status.localhost", "/status.json");
     settings.maker_url = "https://maker.localhost/tovrel/";
-    settings.test_ca_file = server.ca_file();
     settings.feed_timeout = std::chrono::milliseconds(1500);
     settings.quick_read_timeout = std::chrono::milliseconds(1500);
     settings.status_timeout = std::chrono::milliseconds(1500);
@@ -107,7 +90,6 @@ class AppTest : public ::testing::Test {
 
   app::TovrelApp& start() {
     app.reset();
-    kit::set_appearance_mode(kit::Appearance::Dark);
     app = std::make_unique<app::TovrelApp>(settings());
     app->update();
     return *app;
@@ -176,5 +158,10 @@ class AppTest : public ::testing::Test {
   std::pair<int, int> clock{9, 5};
   std::filesystem::path icon_directory;
 };
+
+// Tests that take the keyboard focus or a selection use what every program
+// on the display shares; the build gives every test of a *SharedInputTest
+// suite one lock, so that no other test process takes it in between.
+using AppSharedInputTest = AppTest;
 
 }  // namespace tovrel::testing

@@ -78,7 +78,7 @@ TEST_F(AppTest, StartsDarkWithEmptyFieldsWhenTheNetworkIsDown) {
   all_mirrors(closed_reply());
   start();
   EXPECT_EQ(app->current_theme(), "dark");
-  EXPECT_EQ(kit::appearance_mode(), kit::Appearance::Dark);
+  EXPECT_EQ(app->appearance(), kit::Appearance::Dark);
   for (const char* field : {"gold_price", "dollar_price", "coin_price"}) {
     EXPECT_EQ(app->text_of(field), "") << field;
   }

@@ -258,7 +258,6 @@ class ClosingTest : public AppTest {
     app::AppSettings program_settings = settings();
     program_settings.show_error = nullptr;
     if (c.click == Click::None) return app::run(std::move(program_settings));
-    kit::set_appearance_mode(kit::Appearance::Dark);
     app::TovrelApp window(std::move(program_settings));
     window.update();
     const kit::Widget& button =

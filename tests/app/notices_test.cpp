@@ -15,7 +15,10 @@ class NoticeTest : public AppTest {
   }
 };
 
-TEST_F(NoticeTest, StatusDocumentDecidesTheNotice) {
+// What the document says is core's to decide (its read_status_notice
+// table); the window's part is to ask with its own version and to show
+// nothing whenever the read itself fails.
+TEST_F(NoticeTest, WindowAsksWithItsVersionAndShowsNothingWhenTheReadFails) {
   const std::string update(core::update_notice);
   struct Case {
     const char* name;
@@ -25,19 +28,9 @@ TEST_F(NoticeTest, StatusDocumentDecidesTheNotice) {
   Reply slow;
   slow.mode = ReplyMode::Silence;
   const Case cases[] = {
-      {"greater with message", json_reply(R"({"version":"1.5.0","message":"خبر"})"), update},
-      {"greater patch", json_reply(R"({"version":"1.4.3"})"), update},
-      {"greater as number", json_reply(R"({"version":2})"), update},
-      {"equal with message", json_reply(R"({"version":"1.4.2","message":"خبر"})"), "خبر"},
-      {"equal padded", json_reply(R"({"version":"1.4.2.0","message":"m"})"), "m"},
-      {"equal without message", json_reply(R"({"version":"1.4.2"})"), ""},
-      {"equal, empty message", json_reply(R"({"version":"1.4.2","message":""})"), ""},
-      {"smaller", json_reply(R"({"version":"1.3.9","message":"old"})"), "old"},
-      {"message with bidi controls",
-       json_reply("{\"version\":\"1.4.2\",\"message\":\"\u202Eخبر \u2067۱۲\u200F\"}"), "خبر ۱۲"},
-      {"no version", json_reply(R"({"message":"x"})"), ""},
-      {"array document", json_reply(R"([{"version":"9.0"}])"), ""},
-      {"invalid utf-8", json_reply("{\"version\":\"1.4.2\",\"message\":\"\xff\xfe\"}"), ""},
+      // The settings' version is 1.4.2: 1.4.3 is newer, 1.4.2 the same.
+      {"newer than ours", json_reply(R"({"version":"1.4.3","message":"خبر"})"), update},
+      {"the same as ours", json_reply(R"({"version":"1.4.2","message":"خبر"})"), "خبر"},
       {"error status", json_reply(R"({"version":"9.9.9"})", 500), ""},
       {"unreachable", closed_reply(), ""},
       {"never answers", slow, ""},

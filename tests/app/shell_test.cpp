@@ -43,7 +43,7 @@ TEST_F(AppTest, FormStartsWithItsTextsAndStates) {
   EXPECT_EQ(call({app->gradient_canvas->path(), "find", "all"}), "");
   EXPECT_EQ(app->footer_label->text().substr(app->footer_label->text().size() - 5), "1.4.2");
   EXPECT_EQ(call({app->gradient_canvas->path(), "cget", "-background"}),
-            kit::default_color_theme().frame_fill.dark);
+            app->theme().frame_fill.dark);
   EXPECT_EQ(call({app->coin_entry->input_path(), "cget", "-textvariable"}), "coin_price");
 }
 
@@ -107,7 +107,7 @@ TEST_F(AppTest, TypedTextsAreShownLiterallyAndRunNothing) {
   }
 }
 
-TEST_F(AppTest, ResultBoxIgnoresTyping) {
+TEST_F(AppSharedInputTest, ResultBoxIgnoresTyping) {
   all_mirrors(closed_reply());
   start();
   const std::string text_path = app->result_label->text_path();
@@ -117,7 +117,7 @@ TEST_F(AppTest, ResultBoxIgnoresTyping) {
   EXPECT_EQ(call({text_path, "get", "1.0", "end-1c"}), "");
 }
 
-TEST_F(AppTest, TabGoesRightToLeftAndKeysPressWhatHasTheFocus) {
+TEST_F(AppSharedInputTest, TabGoesRightToLeftAndKeysPressWhatHasTheFocus) {
   all_mirrors(closed_reply());
   start();
   const std::vector<std::string> expected = {
@@ -168,11 +168,11 @@ TEST_F(AppTest, ThemeButtonSwitchesTheWholeWindowAndBack) {
   all_mirrors(closed_reply());
   start();
   const std::string canvas = app->gradient_canvas->path();
-  const auto& fill = kit::default_color_theme().frame_fill;
+  const auto& fill = app->theme().frame_fill;
 
   app->theme_button->invoke();
   EXPECT_EQ(app->current_theme(), "light");
-  EXPECT_EQ(kit::appearance_mode(), kit::Appearance::Light);
+  EXPECT_EQ(app->appearance(), kit::Appearance::Light);
   EXPECT_EQ(app->theme_button->text(), "☀️");
   EXPECT_EQ(call({canvas, "cget", "-background"}), fill.light);
   EXPECT_EQ(call({app->result_frame->path(), "cget", "-background"}), fill.light);

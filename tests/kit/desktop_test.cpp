@@ -1,16 +1,18 @@
+#include "kit/desktop.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
-
-#include "kit/root_window.h"
 
 namespace tovrel::kit {
 namespace {
@@ -60,11 +62,41 @@ TEST_F(FakeOpener, PassesTheAddressAsOneArgumentWithoutShell) {
   EXPECT_LE(waitpid(-1, &status, WNOHANG), 0);
 }
 
-TEST(OpenInBrowser, ReportsNothingWhenNoOpenerExists) {
+// Without an opener the exec fails in the child: the child must end there,
+// silently (not write to our streams, not return into this program), and be
+// reaped, while the call returns at once.
+TEST(OpenInBrowser, WithoutAnOpenerReturnsAtOnceSilentlyAndLeavesNoChild) {
   const std::string saved = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  const auto output =
+      std::filesystem::temp_directory_path() / ("kit_opener_output_" + std::to_string(::getpid()));
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int saved_out = dup(STDOUT_FILENO);
+  const int saved_err = dup(STDERR_FILENO);
+  const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, STDOUT_FILENO);
+  dup2(file, STDERR_FILENO);
   setenv("PATH", "/nonexistent", 1);
-  EXPECT_NO_THROW(open_in_browser("https://kestanor.example/"));
+  const auto start = std::chrono::steady_clock::now();
+  open_in_browser("https://kestanor.example/");
+  const auto took = std::chrono::steady_clock::now() - start;
   setenv("PATH", saved.c_str(), 1);
+  // Time for a grandchild that went astray to write something.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(saved_out, STDOUT_FILENO);
+  dup2(saved_err, STDERR_FILENO);
+  close(saved_out);
+  close(saved_err);
+  close(file);
+
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_EQ(std::filesystem::file_size(output), 0U);
+  int status = 0;
+  EXPECT_LE(waitpid(-1, &status, WNOHANG), 0);
+  std::filesystem::remove(output);
 }
 
 }  // namespace

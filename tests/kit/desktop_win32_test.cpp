@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "kit/root_window.h"
+#include "kit/desktop.h"
 
 namespace tovrel::kit {
 namespace {
@@ -77,8 +77,25 @@ TEST_F(RegisteredHandler, ReceivesTheAddressWhole) {
   EXPECT_EQ(wait_for_log(), url);
 }
 
-TEST(OpenInBrowser, ReportsNothingWhenNoHandlerExists) {
-  EXPECT_NO_THROW(open_in_browser("tovrel-no-such-scheme://kestanor.example/"));
+BOOL CALLBACK note_own_visible_window(HWND window, LPARAM count) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) != 0) {
+    ++*reinterpret_cast<int*>(count);
+  }
+  return TRUE;
+}
+
+// An address no handler takes: the shell must not stop for the user (an
+// error box of its own would block the call, or stay on the screen).
+TEST(OpenInBrowser, WithoutAHandlerReturnsAtOnceAndShowsNothing) {
+  const auto start = std::chrono::steady_clock::now();
+  open_in_browser("tovrel-no-such-scheme://kestanor.example/");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int windows = 0;
+  EnumWindows(note_own_visible_window, reinterpret_cast<LPARAM>(&windows));
+  EXPECT_EQ(windows, 0);
 }
 
 }  // namespace

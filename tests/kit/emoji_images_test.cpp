@@ -1,4 +1,4 @@
-#include "kit/emoji_images.h"
+#include "kit/win32/emoji_images.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/image_scaling.h"
+#include "kit/win32/image_scaling.h"
 
 #include <gtest/gtest.h>
 

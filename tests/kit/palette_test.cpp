@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kit/kit_internal.h"
+#include "kit/corners.h"
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
 #include "kit/widgets.h"
@@ -14,8 +14,6 @@ namespace {
 
 class PaletteTest : public ::testing::Test {
  protected:
-  PaletteTest() { set_appearance_mode(Appearance::Dark); }
-  ~PaletteTest() override { set_appearance_mode(Appearance::Dark); }
   std::string option(const std::string& path, const char* name) {
     return tcl_call(root.interp(), {path, "cget", name});
   }
@@ -56,8 +54,8 @@ TEST_F(PaletteTest, SwitchRecolorsEveryThemedWidget) {
       {box.text_path(), "-foreground", theme.textbox_text},
   };
   for (Appearance mode : {Appearance::Light, Appearance::Dark, Appearance::Light}) {
-    set_appearance_mode(mode);
-    EXPECT_EQ(appearance_mode(), mode);
+    root.set_appearance(mode);
+    EXPECT_EQ(root.appearance(), mode);
     for (const auto& expected : expectations) {
       SCOPED_TRACE(expected.path + " " + expected.option);
       EXPECT_EQ(option(expected.path, expected.option), expected.colors.for_mode(mode));
@@ -69,11 +67,11 @@ TEST_F(PaletteTest, CornersFollowTheSwitch) {
   auto& frame = root.make<Frame>(root, "frame",
                                  {.fill = ColorPair{"#ff0000", "#0000ff"}, .corner_radius = 6});
   const auto south_east = [&] { return detail::corner_images(root, frame.path())[3]; };
-  set_appearance_mode(Appearance::Light);
+  root.set_appearance(Appearance::Light);
   const std::string light_image = south_east();
   // The innermost pixel of the south-east corner is pure fill.
   EXPECT_EQ(tcl_call(root.interp(), {light_image, "get", 0, 0}), "255 0 0");
-  set_appearance_mode(Appearance::Dark);
+  root.set_appearance(Appearance::Dark);
   const std::string dark_image = south_east();
   EXPECT_NE(dark_image, light_image);
   EXPECT_EQ(tcl_call(root.interp(), {dark_image, "get", 0, 0}), "0 0 255");
@@ -91,20 +89,28 @@ TEST_F(PaletteTest, DefaultFrameFillDependsOnTheParent) {
   EXPECT_EQ(option(section.path(), "-background"), theme.frame_fill.dark);
 }
 
-TEST_F(PaletteTest, SwitchReachesEveryLiveRootWindow) {
-  RootWindow second;
+TEST_F(PaletteTest, EachRootWindowOpensInItsOwnModeAndSwitchesAlone) {
+  RootWindow second(Identity{.appearance = Appearance::Light});
   auto& first_frame = root.make<Frame>(root, "frame", {});
   auto& second_frame = second.make<Frame>(second, "frame", {});
-  set_appearance_mode(Appearance::Light);
-  const ColorPair& fill = default_color_theme().frame_fill;
+  const ColorPair& fill = root.theme().frame_fill;
+  const auto second_fill = [&] {
+    return tcl_call(second.interp(), {second_frame.path(), "cget", "-background"});
+  };
+  EXPECT_EQ(root.appearance(), Appearance::Dark);  // the default
+  EXPECT_EQ(second_fill(), fill.light);
+  second.set_appearance(Appearance::Dark);
+  EXPECT_EQ(second_fill(), fill.dark);
+  EXPECT_EQ(option(first_frame.path(), "-background"), fill.dark);
+  root.set_appearance(Appearance::Light);
   EXPECT_EQ(option(first_frame.path(), "-background"), fill.light);
-  EXPECT_EQ(tcl_call(second.interp(), {second_frame.path(), "cget", "-background"}), fill.light);
+  EXPECT_EQ(second_fill(), fill.dark);
 }
 
-TEST(ColorThemeTest, OnlyBlueExists) {
-  EXPECT_NO_THROW(set_default_color_theme("blue"));
-  EXPECT_EQ(&default_color_theme(), &color_theme("blue"));
+TEST_F(PaletteTest, OnlyBlueExists) {
+  EXPECT_EQ(&root.theme(), &color_theme("blue"));
   EXPECT_THROW(color_theme("green"), std::invalid_argument);
+  EXPECT_THROW(RootWindow(Identity{.color_theme = "green"}), std::invalid_argument);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/tcl_call.h"
+#include "kit/widgets.h"
 #ifndef _WIN32
 #include "support/x_input.h"
 #endif
@@ -36,6 +37,11 @@ class RootWindowTest : public ::testing::Test {
   std::string call(std::initializer_list<TclWord> words) { return tcl_call(root.interp(), words); }
   RootWindow root{test_identity()};
 };
+
+// Tests that take the keyboard focus or a selection use what every program
+// on the display shares; the build gives every test of a *SharedInputTest
+// suite one lock, so that no other test process takes it in between.
+using RootWindowSharedInputTest = RootWindowTest;
 
 TEST_F(RootWindowTest, RegistersUnderTheGivenName) {
   EXPECT_EQ(call({"tk", "appname"}).rfind("tovrel", 0), 0U);
@@ -85,7 +91,7 @@ TEST_F(RootWindowTest, TitleGoesToTheWindowManagerUnchanged) {
 #endif
 
 // The error box, looked at while it waits for the user, then closed by a key.
-TEST_F(RootWindowTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
+TEST_F(RootWindowSharedInputTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboard) {
   root.set_geometry("500x400+100+100");
   root.update();
   const std::string head = "مشکلی در دریافت قیمت\u200cها وجود دارد";

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "kit/kit_internal.h"
+#include "kit/corners.h"
+#include "kit/platform.h"
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
 #include "kit/widgets.h"
+#include "kit/x11/x11.h"
 #include "support/x_color_count.h"
 
 // Xlib's macros clash with the kit's names; Tk comes last.
@@ -142,7 +144,6 @@ std::array<int, 3> shown_pixel(RootWindow& root, const std::string& path, int x,
 // after mapping, after a switch, after a hover; in the combo box also into
 // the drop-down button that lies over its right-hand corners.
 TEST(CornerPainter, CornersReachTheScreenAfterEachRedraw) {
-  set_appearance_mode(Appearance::Dark);
   RootWindow root;
   const std::string window_fill = "36 36 36";  // gray14, outside every corner
   auto& frame = root.make<Frame>(root, "frame",
@@ -170,11 +171,11 @@ TEST(CornerPainter, CornersReachTheScreenAfterEachRedraw) {
   EXPECT_EQ(shown(frame.path(), 0, 0), window_fill);
   EXPECT_EQ(shown(frame.path(), 59, 39), window_fill);
   EXPECT_EQ(shown(frame.path(), 3, 3), "0 0 255");
-  set_appearance_mode(Appearance::Light);
+  root.set_appearance(Appearance::Light);
   root.update();
   EXPECT_EQ(shown(frame.path(), 0, 0), "235 235 235");  // gray92
   EXPECT_EQ(shown(frame.path(), 3, 3), "255 0 0");
-  set_appearance_mode(Appearance::Dark);
+  root.set_appearance(Appearance::Dark);
   root.update();
   EXPECT_EQ(shown(frame.path(), 59, 0), window_fill);
 

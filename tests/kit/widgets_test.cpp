@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/kit_internal.h"
+#include "kit/corners.h"
 #include "kit/root_window.h"
 #include "kit/tcl_call.h"
 #ifdef _WIN32
@@ -89,10 +89,14 @@ std::vector<int> pixel(Tcl_Interp* tcl, const std::string& image, int x, int y) 
 
 class WidgetsTest : public ::testing::Test {
  protected:
-  WidgetsTest() { set_appearance_mode(Appearance::Dark); }
   std::string call(std::initializer_list<TclWord> words) { return tcl_call(root.interp(), words); }
   RootWindow root;
 };
+
+// Tests that take the keyboard focus or a selection use what every program
+// on the display shares; the build gives every test of a *SharedInputTest
+// suite one lock, so that no other test process takes it in between.
+using WidgetsSharedInputTest = WidgetsTest;
 
 TEST_F(WidgetsTest, PathsNameTheWholeTree) {
   auto& main_frame = root.make<Frame>(root, "main_frame", {.corner_radius = 15});
@@ -129,7 +133,7 @@ TEST_F(WidgetsTest, ComboBoxRunsCommandOnlyOnPicks) {
   }
 }
 
-TEST_F(WidgetsTest, ComboBoxTakesNoTyping) {
+TEST_F(WidgetsSharedInputTest, ComboBoxTakesNoTyping) {
   auto& combo = root.make<ComboBox>(root, "coin_type", {.values = coins});
   combo.set(coins[2]);
   root.make<Frame>(root, "spacer", {}).pack();
@@ -173,7 +177,7 @@ TEST_F(WidgetsTest, DisabledTextBoxIgnoresChanges) {
 // X11 also as the PRIMARY selection, through Tk's own selection commands and
 // through the X server from another client, as UTF8_STRING and, where
 // Latin-1 holds it, as STRING.
-TEST_F(WidgetsTest, CopyFromTheTextBoxGivesTheLogicalText) {
+TEST_F(WidgetsSharedInputTest, CopyFromTheTextBoxGivesTheLogicalText) {
   auto& box = root.make<TextBox>(root, "result_label", {.height = 110});
   box.pack();
   box.insert(
@@ -424,7 +428,7 @@ TEST_F(WidgetsTest, ButtonClicksOnlyWhenReleasedOverIt) {
   EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(WidgetsTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
+TEST_F(WidgetsSharedInputTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
   int clicks = 0;
   auto& first = root.make<Button>(root, "first_button", {.text = "x"});
   auto& theme_button = root.make<Button>(
@@ -439,8 +443,8 @@ TEST_F(WidgetsTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
 
   for (const Appearance mode : {Appearance::Dark, Appearance::Light}) {
     SCOPED_TRACE(mode == Appearance::Dark ? "dark" : "light");
-    set_appearance_mode(mode);
-    const std::string ring = default_color_theme().focus_ring.for_mode(mode);
+    root.set_appearance(mode);
+    const std::string ring = root.theme().focus_ring.for_mode(mode);
     call({"focus", "-force", theme_button.path()});
     root.update();
     EXPECT_TRUE(theme_button.has_focus_ring());
@@ -462,11 +466,11 @@ TEST_F(WidgetsTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
     root.update();
     EXPECT_FALSE(theme_button.has_focus_ring());
   }
-  set_appearance_mode(Appearance::Dark);
+  root.set_appearance(Appearance::Dark);
   EXPECT_EQ(corner(), calm_image);
 }
 
-TEST_F(WidgetsTest, ComboBoxOpensItsListFromTheKeyboard) {
+TEST_F(WidgetsSharedInputTest, ComboBoxOpensItsListFromTheKeyboard) {
   // A posted menu on Windows is the system's own, with a modal loop of its
   // own that Tk's events do not reach.
   if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 menus only";
@@ -479,8 +483,7 @@ TEST_F(WidgetsTest, ComboBoxOpensItsListFromTheKeyboard) {
   root.update();
   call({"focus", "-force", combo.path()});
   root.update();
-  EXPECT_EQ(call({combo.path(), "cget", "-highlightbackground"}),
-            default_color_theme().focus_ring.dark);
+  EXPECT_EQ(call({combo.path(), "cget", "-highlightbackground"}), root.theme().focus_ring.dark);
 
   call({"event", "generate", combo.path(), "<KeyPress-Return>"});
   root.update();
@@ -495,7 +498,7 @@ TEST_F(WidgetsTest, ComboBoxOpensItsListFromTheKeyboard) {
 }
 
 TEST_F(WidgetsTest, RoundButtonHasAntiAliasedEdge) {
-  set_appearance_mode(Appearance::Light);
+  root.set_appearance(Appearance::Light);
   auto& button = root.make<Button>(root, "theme_button",
                                    {.text = "🌙",
                                     .width = 38,
@@ -503,7 +506,7 @@ TEST_F(WidgetsTest, RoundButtonHasAntiAliasedEdge) {
                                     .corner_radius = 19,
                                     .fill = ColorPair{"#0000ff", "#0000ff"}});
   root.make<Frame>(root, "other", {});
-  set_appearance_mode(Appearance::Dark);  // outside: gray14, 36 36 36
+  root.set_appearance(Appearance::Dark);  // outside: gray14, 36 36 36
   const auto images = detail::corner_images(root, button.path());
   const std::string& image = images[0];
   EXPECT_EQ(call({"image", "width", image}), "19");
@@ -549,9 +552,9 @@ TEST_F(WidgetsTest, CanvasBackgroundFollowsTheMode) {
                                    {.height = 45, .background = ColorPair{"gray86", "gray17"}});
   EXPECT_EQ(call({canvas.path(), "cget", "-background"}), "gray17");
   EXPECT_EQ(call({canvas.path(), "cget", "-height"}), "45");
-  set_appearance_mode(Appearance::Light);
+  root.set_appearance(Appearance::Light);
   EXPECT_EQ(call({canvas.path(), "cget", "-background"}), "gray86");
-  set_appearance_mode(Appearance::Dark);
+  root.set_appearance(Appearance::Dark);
   EXPECT_EQ(call({canvas.path(), "cget", "-background"}), "gray17");
 }
 

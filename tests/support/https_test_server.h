@@ -97,5 +97,9 @@ std::string feed_document(const std::map<std::string, std::string>& p_json_value
 // (ungrouped, as the public feed has it), price_dollar_rl "1,000,000",
 // ons "2,650.45".
 std::string good_feed_document();
+// The `p` values of good_feed_document(), as JSON texts by instrument.
+std::map<std::string, std::string> good_quotes();
+// The good feed document with the `p` values of `changes` put in (or added).
+std::string feed_with(const std::map<std::string, std::string>& changes);
 
 }  // namespace tovrel::testing

@@ -115,17 +115,19 @@ std::string feed_document(const std::map<std::string, std::string>& p_json_value
          persian_digits("14:32:10") + "\"}";
 }
 
-std::string good_feed_document() {
-  return feed_document({
-      {"retail_sekee", "\"1,100,000,000\""},
-      {"retail_sekeb", "\"1,050,000,000\""},
-      {"retail_nim", "\"600,000,000\""},
-      {"retail_rob", "\"350,000,000\""},
-      {"retail_gerami", "\"180,000,000\""},
-      {"tgju_gold_irg18", "\"112700000\""},
-      {"price_dollar_rl", "\"1,000,000\""},
-      {"ons", "\"2,650.45\""},
-  });
+std::map<std::string, std::string> good_quotes() {
+  return {{"retail_sekee", "\"1,100,000,000\""}, {"retail_sekeb", "\"1,050,000,000\""},
+          {"retail_nim", "\"600,000,000\""},     {"retail_rob", "\"350,000,000\""},
+          {"retail_gerami", "\"180,000,000\""},  {"tgju_gold_irg18", "\"112700000\""},
+          {"price_dollar_rl", "\"1,000,000\""},  {"ons", "\"2,650.45\""}};
+}
+
+std::string good_feed_document() { return feed_document(good_quotes()); }
+
+std::string feed_with(const std::map<std::string, std::string>& changes) {
+  auto quotes = good_quotes();
+  for (const auto& [key, value] : changes) quotes[key] = value;
+  return feed_document(quotes);
 }
 
 }  // namespace tovrel::testing

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "kit/tk_bridge.h"
+#include "kit/x11/x11.h"
 // Xlib comes last: its macros clash with the kit's names.
 #include <X11/Xlib.h>
 

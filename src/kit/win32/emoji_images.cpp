@@ -1,4 +1,4 @@
-#include "kit/emoji_images.h"
+#include "kit/win32/emoji_images.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "kit/emoji_image_data.h"
-#include "kit/image_scaling.h"
-#include "kit/kit_internal.h"
 #include "kit/tcl_call.h"
+#include "kit/tcl_text.h"
 #include "kit/tk_bridge.h"
+#include "kit/win32/emoji_image_data.h"
+#include "kit/win32/image_scaling.h"
 
 namespace tovrel::kit::detail {
 

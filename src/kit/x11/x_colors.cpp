@@ -9,12 +9,6 @@
 // count of each color's allocations matches Tk's frees exactly. (A second
 // connection would not do: the server lets a client free only the colors
 // that client allocated.)
-#include <algorithm>
-#include <cctype>
-
-#include "kit/tk_bridge.h"
-
-#ifndef _WIN32
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,12 +16,16 @@
 #include <tk.h>
 #include <xcb/xproto.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
 #include <tuple>
-#endif
+
+#include "kit/platform.h"
+#include "kit/x11/x11.h"
 
 namespace tovrel::kit::detail {
 
@@ -70,14 +68,10 @@ std::optional<std::array<unsigned short, 3>> tk_color_value(std::string_view nam
 }
 
 const std::vector<std::string>& colors_held_from_start() {
-#ifdef _WIN32
-  static const std::vector<std::string> colors = {"white", "black"};
-#else
   // White and black for the photo images; then Tk's own defaults on X11
   // (the normal, active, selection and disabled shades, white, black).
   static const std::vector<std::string> colors = {"white",   "black",   "#d9d9d9", "#ececec",
                                                   "#c3c3c3", "#a3a3a3", "#ffffff", "#000000"};
-#endif
   return colors;
 }
 
@@ -91,8 +85,6 @@ bool is_tk_web_color(std::string_view name) {
 }
 
 }  // namespace tovrel::kit::detail
-
-#ifndef _WIN32
 
 namespace tovrel::kit::detail {
 
@@ -332,14 +324,3 @@ extern "C" __attribute__((weak)) Status XAllocNamedColor(Display* display, Color
   static auto* const real = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, "XAllocNamedColor"));
   return real(display, colormap, name, screen, exact);
 }
-
-#else
-// Tk on Windows keeps its colors without a server.
-namespace tovrel::kit::detail {
-bool take_prefetched_color(void*, unsigned long, void*) { return false; }
-bool take_prefetched_named_color(void*, unsigned long, const char*, void*, void*) { return false; }
-void forget_prefetched_colors(void*) {}
-void prefetch_start_colors(Tcl_Interp*, const std::vector<std::string>&) {}
-void prefetch_colors(Tcl_Interp*, const std::string&, const std::vector<std::string>&) {}
-}  // namespace tovrel::kit::detail
-#endif

@@ -1,32 +1,15 @@
-// Opening an address in the system's browser.
-#include <cerrno>
-#include <string>
+// The desktop on X11: the browser through xdg-open.
+#include "kit/desktop.h"
 
-#include "kit/root_window.h"
-
-#ifdef _WIN32
-#include <windows.h>
-// shellapi.h needs the types windows.h declares, so it comes second.
-#include <shellapi.h>
-#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
+
+#include <cerrno>
+#include <ctime>
+#include <string>
 
 namespace tovrel::kit {
-
-#ifdef _WIN32
-
-void open_in_browser(const std::string& url) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, url.c_str(), -1, nullptr, 0);
-  if (length <= 0) return;
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, url.c_str(), -1, wide.data(), length);
-  ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-#else
 
 void open_in_browser(const std::string& url) {
   // Everything the children need is made before forking: between fork and
@@ -58,6 +41,17 @@ void open_in_browser(const std::string& url) {
   }
 }
 
-#endif
+std::filesystem::path program_directory() {
+  return std::filesystem::canonical("/proc/self/exe").parent_path();
+}
+
+std::pair<int, int> local_time() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_hour, local.tm_min};
+}
+
+Desktop desktop() { return Desktop::X11; }
 
 }  // namespace tovrel::kit

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/kit_internal.h"
+#include "kit/platform.h"
 
 namespace tovrel::kit::detail {
 
@@ -99,7 +99,7 @@ void** import_slot(HMODULE module, const char* library, const char* function) {
 
 }  // namespace
 
-bool draw_tk_text_in_given_order() {
+bool draw_text_in_given_order() {
   static const bool is_drawn_in_given_order = [] {
     const HMODULE tk = GetModuleHandleW(L"tk86.dll");
     if (tk == nullptr) return false;

@@ -1,22 +1,14 @@
-// Shared inside the kit only: the UTF-8 crossing into Tcl's own encoding,
-// the registry of live root windows, the rounded-corner images and the
-// defaults the widgets fall back on. The app includes none of this.
+// Inside the kit only: rounded corners and the drop-down arrow as
+// anti-aliased photo images, made once per root window and shared by all its
+// widgets. corners.cpp draws them; tk_bridge's CornerPainter shows them.
 #pragma once
-
-#include <tcl.h>
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "kit/palette.h"
-#include "kit/root_window.h"
-#include "kit/tk_bridge.h"
-#include "kit/widgets.h"
 
 namespace tovrel::kit {
 
@@ -24,34 +16,7 @@ class RootWindow;
 
 namespace detail {
 
-// Makes Tcl ready for encodings and interpreters; safe to call often.
-void ensure_tcl_started();
-
-#ifndef _WIN32
-// Loads fontconfig's configuration and caches, which Tk's first font would
-// otherwise load; thread-safe.
-void load_font_configuration();
-#endif
-
-#ifdef _WIN32
-// Has Tk draw each run of text in the order given, without GDI's own
-// reordering, from the next font Tk loads on; returns whether it does. Safe
-// to call often.
-bool draw_tk_text_in_given_order();
-#endif
-
-// Returns a new (unreferenced) Tcl string object holding `utf8`; 4-byte
-// sequences, NUL bytes and invalid bytes become what Tcl expects inside.
-Tcl_Obj* new_string_object(std::string_view utf8);
-// Returns the text of `object` in standard UTF-8.
-std::string string_of(Tcl_Obj* object);
-
-// Root windows alive now, for the program-wide Appearance switch.
-void register_root(RootWindow* root);
-void unregister_root(RootWindow* root);
-const std::vector<RootWindow*>& live_roots();
-
-// The family the kit uses when a Font names none.
+class CornerPainter;
 
 enum class Corner { NorthWest, NorthEast, SouthWest, SouthEast };
 inline constexpr std::array<Corner, 4> all_corners = {Corner::NorthWest, Corner::NorthEast,
@@ -65,6 +30,16 @@ struct CornerLook {
   std::string outside;
   std::string border;
   std::string fill;
+};
+
+// Images made once per root window and shared by all its widgets.
+struct CornerCache {
+  CornerCache();
+  ~CornerCache();
+  std::map<std::string, std::string> images;                       // look key -> image name
+  std::map<std::string, std::array<std::uint8_t, 3>> colors;       // color -> RGB
+  std::map<std::string, std::unique_ptr<CornerPainter>> painters;  // by window path
+  int next_image = 0;
 };
 
 // Coverage of the pixel (x, y) of a north-west corner image of `radius` by a
@@ -89,13 +64,4 @@ std::array<std::string, 4> corner_images(RootWindow& root, const std::string& pa
 std::string arrow_image(RootWindow& root, const std::string& color);
 
 }  // namespace detail
-
-// Images made once per root window and shared by all its widgets.
-struct RootWindow::CornerCache {
-  std::map<std::string, std::string> images;                               // look key -> image name
-  std::map<std::string, std::array<std::uint8_t, 3>> colors;               // color -> RGB
-  std::map<std::string, std::unique_ptr<detail::CornerPainter>> painters;  // by window path
-  int next_image = 0;
-};
-
 }  // namespace tovrel::kit
