@@ -186,7 +186,7 @@ TEST_F(AppTest, SilentNameServerHoldsNothingPastItsTimeOut) {
     const app::AppSettings built_in;
     app::AppSettings program_settings = settings();
     // Names the resolver must ask for, under a domain reserved for tests.
-    program_settings.price_domain = "tovrel.test";
+    program_settings.mirrors = app::mirror_addresses("tovrel.test");
     program_settings.status_url = "https://status.tovrel.test/status.json";
     program_settings.feed_timeout = built_in.feed_timeout;
     program_settings.feed_deadline = built_in.feed_deadline;
@@ -207,7 +207,6 @@ TEST_F(AppTest, SilentNameServerHoldsNothingPastItsTimeOut) {
     std::thread watcher([&] {
       if (wait_for_window(kMainWindow, milliseconds(60000))) window_shown = Clock::now();
     });
-    kit::set_appearance_mode(kit::Appearance::Dark);
     app = std::make_unique<app::TovrelApp>(std::move(program_settings));
     watcher.join();
     const double window_seconds = window_shown ? seconds(*window_shown - begin) : -1;
