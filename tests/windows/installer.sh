@@ -60,13 +60,15 @@ start_menu_all=$(unix_path "$(win cmd /c echo '%ProgramData%')\\Microsoft\\Windo
 # Other installs' links live in these too; only Tovrel's counts.
 tovrel_links() { find "$start_menu_user" "$start_menu_all" -name 'Tovrel*.lnk' "$@" 2>/dev/null; }
 
-# Removes what a run that failed half-way may have left in the prefix.
+# Removes what a run that failed half-way may have left in the prefix, and the
+# empty maker's key that installers before this one left behind.
 clean_up() {
   local hive folder
   for hive in HKCU HKLM; do
     folder=$(value_of "$(registry_values "$hive\\$uninstall_key")" InstallLocation | cut -d ' ' -f 2-)
     [ -z "$folder" ] || win "$folder\\Uninstall.exe" /S "_?=$folder" || true
     win reg delete "$hive\\$uninstall_key" /f >/dev/null || true
+    win reg delete "$hive\\Software\\Kestanor" /f >/dev/null 2>&1 || true
   done
   tovrel_links -delete
 }
