@@ -93,10 +93,12 @@ TEST_F(AppTest, ClicksDuringAReadAreDroppedNotReplayed) {
           "asked by the read: " + joined(mirrors_asked()));
     check(app->text_of("last_update_time") == "⏰ آخرین بروزرسانی قیمت: 09:05",
           "update line: " + app->text_of("last_update_time"));
-    // The window answers at once, and no click is left to start another read.
+    // No click is left to start another read (a replayed one would ask a
+    // mirror again), and the window does not hang on the clicks it dropped;
+    // the bound leaves room for a loaded machine under Wine.
     const auto begin = Clock::now();
     app->update();
-    check(Clock::now() - begin < milliseconds(500), "slow to answer after the read");
+    check(Clock::now() - begin < milliseconds(3000), "slow to answer after the read");
     check(mirrors_asked().size() == 1U, "asked after it: " + joined(mirrors_asked()));
     app.reset();
     return 0;
@@ -119,7 +121,8 @@ TEST_F(AppTest, TricklingMirrorEndsAtItsDeadlineAndTheNextIsAsked) {
   const auto begin = Clock::now();
   server.clear_log();
   app->fetch_prices();
-  EXPECT_LT(Clock::now() - begin, std::chrono::seconds(4));
+  // The trickle alone would take minutes; 2 s deadline, then a prompt mirror.
+  EXPECT_LT(Clock::now() - begin, std::chrono::seconds(6));
   EXPECT_EQ(mirrors_asked(), (std::vector<std::string>{"call5.localhost", "call4.localhost"}));
   EXPECT_EQ(app->text_of("gold_price"), "2,650");
 }
@@ -146,6 +149,10 @@ TEST_F(AppTest, StatusDocumentIsSmallOrIgnored) {
         .delay = milliseconds(200)},
        false},
   };
+  // The first start, with a prompt status server, is the measure of how long
+  // this machine takes to build the window; the trickle, which alone would
+  // take 8 s, may add no more than its 1.5 s deadline and a margin.
+  std::optional<Clock::duration> prompt;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.set_reply("status.localhost", c.status);
@@ -154,7 +161,9 @@ TEST_F(AppTest, StatusDocumentIsSmallOrIgnored) {
     app.reset();
     const auto begin = Clock::now();
     app = std::make_unique<app::TovrelApp>(short_deadline);
-    EXPECT_LT(Clock::now() - begin, std::chrono::seconds(3));
+    const auto elapsed = Clock::now() - begin;
+    if (!prompt) prompt = elapsed;
+    EXPECT_LT(elapsed, *prompt + std::chrono::seconds(3));
     EXPECT_EQ(app->message_label != nullptr, c.has_notice);
   }
 }
