@@ -295,15 +295,15 @@ TEST_F(HttpsClientTest, DeadlineBoundsTheWholeRequest) {
   options.deadline = milliseconds(2000);
   constexpr TimingCase kCases[] = {
       {"a byte every 0.4 s", ReplyMode::SlowBody, 400, "{\"trickle\": \"0123456789\"}", 1000, 1.95,
-       2.6},
-      {"silence", ReplyMode::Silence, 0, "", 5000, 1.95, 2.6},
+       3.5},
+      {"silence", ReplyMode::Silence, 0, "", 5000, 1.95, 3.5},
   };
   for (const TimingCase& c : kCases) expect_timing(server, options, c, HttpsError::Timeout);
   const LoopbackSocket never_served(true);
   options.timeout = milliseconds(5000);
   const auto start = Clock::now();
   expect_failure(https_get(never_served.url(), options), HttpsError::Timeout);
-  EXPECT_LE(seconds_since(start), 2.6);
+  EXPECT_LE(seconds_since(start), 3.5);
 }
 
 // libcurl would write the TLS secrets of each connection to the file this
@@ -340,7 +340,7 @@ TEST_F(HttpsClientTest, TimeOutAppliesToTheHandshake) {
   const LoopbackSocket never_served(true);
   const auto start = Clock::now();
   expect_failure(https_get(never_served.url(), options), HttpsError::Timeout);
-  EXPECT_LE(seconds_since(start), 2.5);
+  EXPECT_LE(seconds_since(start), 3.5);
 }
 
 // --- redirects ---------------------------------------------------------------

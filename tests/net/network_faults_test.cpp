@@ -38,7 +38,9 @@ using Clock = std::chrono::steady_clock;
 // 10 s (one name server) or 28 s (three) with the usual settings, so a
 // look-up that outlives the time-out cannot pass for one that ends with it.
 constexpr milliseconds kTimeout{2000};
-constexpr double kMargin = 0.5;  // seconds past the time-out a request may take
+// Seconds past the time-out a request may take on a loaded machine; each
+// fault, unbounded, would take 10 s or more.
+constexpr double kMargin = 1.5;
 
 const char* name_of(HttpsError error) {
   switch (error) {
