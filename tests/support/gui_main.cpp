@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #endif
 
 #include "support/display.h"
@@ -20,6 +21,14 @@ int main(int argc, char** argv) {
   // process ends without the library detach that stalls.
   std::fflush(stdout);
   std::fflush(stderr);
+  // Should even that stall, scripts/wine-run ends the process once it has
+  // read the status here.
+  if (const char* status_file = std::getenv("TOVREL_EXIT_STATUS_FILE")) {
+    if (std::FILE* file = std::fopen(status_file, "w")) {
+      std::fprintf(file, "%d\n", result);
+      std::fclose(file);
+    }
+  }
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
 #endif
   return result;
