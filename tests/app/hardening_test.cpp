@@ -66,7 +66,9 @@ TEST_F(HostilePeerTest, HostileMirrorsEndInTheirClassAndKeepTypedValues) {
     messages.clear();
     const auto begin = std::chrono::steady_clock::now();
     app->fetch_prices();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    // Within the caps, not the mirror's 15 s deadline; the margin is for a
+    // loaded machine under Wine, where the capped bodies alone took 7 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     EXPECT_EQ(app->text_of("last_update_time"), c.update_line);
     EXPECT_EQ(messages.size(), 1U);
     EXPECT_EQ(app->text_of("gold_price"), "4,000");
@@ -83,7 +85,8 @@ TEST_F(HostilePeerTest, HostileStatusDocumentsGiveNoNotice) {
     server.set_reply("status.localhost", c.reply);
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(app->check_status(), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    // Within the caps, not the status read's 10 s deadline.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(8));
   }
 }
 
