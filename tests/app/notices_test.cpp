@@ -52,18 +52,19 @@ TEST_F(NoticeTest, SlowServerIsBoundedByTheTimeOutAndPricesAreStillRead) {
   };
   // A start whose status server answers at once is the measure: what the
   // silent one adds is the status time-out (1.5 s here) and no more, however
-  // slowly a loaded machine starts a window (two starts can differ by most of
-  // a second there, so no lower bound). The server never answers, so only the
+  // slowly a loaded machine starts a window (two starts there can differ by
+  // two seconds under Wine, so no lower bound). The server never answers, so only the
   // time-out can end that wait; the production one is 5 s.
   server.set_reply("status.localhost", json_reply(R"({"version":"1.4.2"})"));
+  timed_start();  // the first window of a process also loads the fonts
   const milliseconds prompt = timed_start();
   Reply silent;
   silent.mode = ReplyMode::Silence;
   server.set_reply("status.localhost", silent);
   const milliseconds waited = timed_start() - prompt;
-  EXPECT_LT(waited, milliseconds(3500));
-  EXPECT_EQ(server.request_count("status.localhost"), 2);
-  EXPECT_EQ(mirrors_asked().size(), 10U);
+  EXPECT_LT(waited, milliseconds(4500));
+  EXPECT_EQ(server.request_count("status.localhost"), 3);
+  EXPECT_EQ(mirrors_asked().size(), 15U);
   EXPECT_EQ(app->message_label, nullptr);
 }
 
