@@ -123,7 +123,7 @@ TEST_F(AppSharedInputTest, TabGoesRightToLeftAndKeysPressWhatHasTheFocus) {
   const std::vector<std::string> expected = {
       app->theme_button->path(),     app->coin_type->path(),          app->coin_entry->input_path(),
       app->gold_entry->input_path(), app->dollar_entry->input_path(), app->get_rates_button->path(),
-      app->calculate_button->path()};
+      app->calculate_button->path(), app->result_label->text_path()};
   std::vector<std::string> order;
   std::string window = expected.front();
   for (std::size_t i = 0; i < expected.size(); ++i) {
