@@ -13,7 +13,9 @@
 // A state that cannot be shown is reported and skipped; the exit status is
 // then 1.
 //
-// Usage: take_screenshots <dir>
+// Usage: take_screenshots <dir> [<width>x<height>]
+// The size is that of the private Xvfb (1920x1080 unless given); on Windows
+// the desktop is what it is and a size is refused.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -209,8 +211,23 @@ class MessageBoxShot {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: take_screenshots <dir>\n");
+#ifdef _WIN32
+  const bool has_size = false;
+#else
+  const bool has_size = argc == 3;
+#endif
+  int screen_width = 1920;
+  int screen_height = 1080;
+  if (has_size) {
+    char rest = 0;
+    if (std::sscanf(argv[2], "%dx%d%c", &screen_width, &screen_height, &rest) != 2 ||
+        screen_width < 200 || screen_height < 200) {
+      std::fprintf(stderr, "take_screenshots: not a screen size: %s\n", argv[2]);
+      return 2;
+    }
+  }
+  if (argc != 2 && !has_size) {
+    std::fprintf(stderr, "usage: take_screenshots <dir> [<width>x<height>]\n");
     return 2;
   }
   const std::string directory = argv[1];
@@ -226,7 +243,7 @@ int main(int argc, char** argv) {
   };
   try {
 #ifndef _WIN32
-    tovrel::testing::PrivateDisplay private_display;
+    tovrel::testing::PrivateDisplay private_display(screen_width, screen_height);
 #endif
     tovrel::testing::HttpsTestServer server;
     const std::string good_feed = tovrel::testing::good_feed_document();

@@ -23,6 +23,7 @@ void TovrelApp::show_message_label(const std::string& message) {
       *this, "message_label",
       {.text = message, .font = look::footer_font(), .text_color = look::notice_text});
   message_label->pack({.pady = {0, 10}});
+  fit_form();
 }
 
 }  // namespace tovrel::app

@@ -243,7 +243,16 @@ void TovrelApp::open_maker_page() {
 
 void TovrelApp::on_resize(const std::string& widget_path) {
   if (widget_path != path()) return;
+  fit_form();
   if (gradient_canvas != nullptr) update_idletasks();
+}
+
+void TovrelApp::fit_form() {
+  if (!is_open()) return;
+  // On a short screen (a 768-pixel laptop) the window is shorter than the
+  // form: the spacing between its lines gives way, so that no line is lost.
+  if (!form_fit_) form_fit_ = std::make_unique<kit::VerticalFit>(interp(), path());
+  form_fit_->fit();
 }
 
 std::string TovrelApp::current_theme() const {

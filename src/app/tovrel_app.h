@@ -18,6 +18,7 @@
 
 #include "core/documents.h"
 #include "kit/root_window.h"
+#include "kit/vertical_fit.h"
 #include "kit/widgets.h"
 #include "net/https_client.h"
 
@@ -146,8 +147,13 @@ class TovrelApp : public kit::RootWindow {
   bool read_exclusively(const std::function<void()>& read);
   void open_maker_page();
 
+  // Fits the form to the window's height; at its natural height and above
+  // it changes nothing.
+  void fit_form();
+
   AppSettings settings_;
   bool is_reading_ = false;
+  std::unique_ptr<kit::VerticalFit> form_fit_;
 };
 
 }  // namespace tovrel::app

@@ -11,7 +11,8 @@
 
 namespace tovrel::kit {
 
-// <path>: the bordered field; <path>.value: the shown value on the left;
+// <path>: the bordered field; <path>.value: the shown value, at the right
+// end of the room left of the button, as the list shows it;
 // <path>.button with <path>.button.arrow: the drop-down button on the right;
 // <path>.menu: the drop-down list. The corners are drawn into <path> and
 // <path>.button.
@@ -34,7 +35,7 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
   detail::make_outer_frame(interp, path(), detail::field_border, options_.width, options_.height,
                            {"-takefocus", 1});
   tcl_call(interp, {"label", path() + ".value", "-borderwidth", 0, "-highlightthickness", 0,
-                    "-padx", 0, "-pady", 0, "-anchor", "w", "-font",
+                    "-padx", 0, "-pady", 0, "-anchor", "e", "-font",
                     window.font_spec(detail::font_or_default(root(), options_.font))});
   tcl_call(interp, {"place", path() + ".value", "-bordermode", "ignore", "-x", inset, "-rely", 0.5,
                     "-anchor", "w", "-relwidth", 1, "-width",

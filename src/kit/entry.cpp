@@ -63,9 +63,10 @@ void Entry::apply_appearance() {
   const std::string text = window.resolve(theme.entry_text);
   tcl_call(interp, {path(), "configure", "-background", fill, "-highlightbackground", border,
                     "-highlightcolor", border});
-  tcl_call(interp, {input_path(), "configure", "-background", fill, "-foreground", text,
-                    "-insertbackground", text, "-selectbackground",
-                    window.resolve(theme.button_fill), "-selectforeground", "#FFFFFF"});
+  tcl_call(interp,
+           {input_path(), "configure", "-background", fill, "-foreground", text,
+            "-insertbackground", text, "-selectbackground", window.resolve(theme.selection_fill),
+            "-selectforeground", window.resolve(theme.selection_text)});
   if (options_.corner_radius > 0) {
     detail::paint_same_corners(*this, options_.corner_radius, detail::field_border, border, fill);
   }

@@ -34,19 +34,26 @@ const ColorTheme blue_theme = {
     // Dark on the light appearance, white on the dark one: it stands out
     // from the blue and green buttons and the fields in both.
     .focus_ring = {"#1A1A1A", "#FFFFFF"},
+    // White text on each selection fill reads at 4.5:1 or better: on the
+    // darker blue with the focus, on a gray after it has gone (a lighter
+    // blue or the default light gray would not).
+    .selection_fill = {"#1f6aa5", "#1f6aa5"},
+    .selection_fill_inactive = {"gray45", "gray35"},
+    .selection_text = {"#FFFFFF", "#FFFFFF"},
 };
 
 }  // namespace
 
 std::vector<std::string> colors_of(const ColorTheme& theme) {
   static constexpr std::array members = {
-      &ColorTheme::window_fill,   &ColorTheme::frame_fill,    &ColorTheme::frame_fill_nested,
-      &ColorTheme::label_text,    &ColorTheme::button_fill,   &ColorTheme::button_hover,
-      &ColorTheme::button_text,   &ColorTheme::entry_fill,    &ColorTheme::entry_border,
-      &ColorTheme::entry_text,    &ColorTheme::combo_fill,    &ColorTheme::combo_border,
-      &ColorTheme::combo_text,    &ColorTheme::dropdown_fill, &ColorTheme::dropdown_hover,
-      &ColorTheme::dropdown_text, &ColorTheme::textbox_fill,  &ColorTheme::textbox_text,
-      &ColorTheme::focus_ring};
+      &ColorTheme::window_fill,   &ColorTheme::frame_fill,     &ColorTheme::frame_fill_nested,
+      &ColorTheme::label_text,    &ColorTheme::button_fill,    &ColorTheme::button_hover,
+      &ColorTheme::button_text,   &ColorTheme::entry_fill,     &ColorTheme::entry_border,
+      &ColorTheme::entry_text,    &ColorTheme::combo_fill,     &ColorTheme::combo_border,
+      &ColorTheme::combo_text,    &ColorTheme::dropdown_fill,  &ColorTheme::dropdown_hover,
+      &ColorTheme::dropdown_text, &ColorTheme::textbox_fill,   &ColorTheme::textbox_text,
+      &ColorTheme::focus_ring,    &ColorTheme::selection_fill, &ColorTheme::selection_fill_inactive,
+      &ColorTheme::selection_text};
   static_assert(sizeof(ColorTheme) == members.size() * sizeof(ColorPair),
                 "every color of the theme is listed");
   std::vector<std::string> colors;

@@ -42,6 +42,11 @@ struct ColorTheme {
   ColorPair textbox_fill;
   ColorPair textbox_text;
   ColorPair focus_ring;  // around (or just inside) the widget that has the keyboard focus
+  // Selected text in fields and text boxes: its fill while the widget has the
+  // focus and after the focus has left it, and its text on either.
+  ColorPair selection_fill;
+  ColorPair selection_fill_inactive;
+  ColorPair selection_text;
 };
 
 // Returns every color of `theme`, both appearances, each once.

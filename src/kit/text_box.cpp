@@ -31,8 +31,6 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
                     text_path(),
                     "-borderwidth",
                     0,
-                    "-highlightthickness",
-                    0,
                     "-relief",
                     "flat",
                     "-wrap",
@@ -41,16 +39,42 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
                     1,
                     "-height",
                     1,
+                    "-highlightthickness",
+                    detail::focus_ring_width,
+                    "-takefocus",
+                    1,
                     "-padx",
-                    4,
+                    4 - detail::focus_ring_width,
                     "-pady",
-                    4,
+                    4 - detail::focus_ring_width,
                     "-font",
                     window.font_spec(detail::font_or_default(root(), options_.font))});
   // Far enough in that the text's square corners stay inside the rounding.
   const int inset = options_.corner_radius / 3 + 1;
   tcl_call(interp, {"place", text_path(), "-bordermode", "ignore", "-x", inset, "-y", inset,
                     "-relwidth", 1, "-relheight", 1, "-width", -2 * inset, "-height", -2 * inset});
+  // The box is a stop of Tab and Shift+Tab, disabled or not (Tk's text
+  // would insert a tab, and swallows Shift+Tab), and Ctrl+A selects all of
+  // it (Tk's text moves to the line start). The focus ring lies in the
+  // text's padding, in the box's fill while the focus is elsewhere.
+  const std::string next = make_command([this](const std::vector<std::string>&) {
+    Tcl_Interp* tcl = root().interp();
+    tcl_call(tcl, {"tk::TabToWindow", tcl_call(tcl, {"tk_focusNext", text_path()})});
+  });
+  const std::string previous = make_command([this](const std::vector<std::string>&) {
+    Tcl_Interp* tcl = root().interp();
+    tcl_call(tcl, {"tk::TabToWindow", tcl_call(tcl, {"tk_focusPrev", text_path()})});
+  });
+  const std::string select_all = make_command([this](const std::vector<std::string>&) {
+    tcl_call(root().interp(), {text_path(), "tag", "add", "sel", "1.0", "end-1c"});
+  });
+  tcl_call(interp, {"bind", text_path(), "<Tab>", next + "; break"});
+  for (const char* key : {"<Shift-Tab>", "<<PrevWindow>>"}) {
+    tcl_call(interp, {"bind", text_path(), key, previous + "; break"});
+  }
+  for (const char* key : {"<Control-a>", "<Control-A>"}) {
+    tcl_call(interp, {"bind", text_path(), key, select_all + "; break"});
+  }
   if (window.needs_visual_order()) {
     // The Tk text would hand out the drawn forms; the logical text goes out
     // instead, to the clipboard and, on X11, as the PRIMARY selection.
@@ -97,9 +121,15 @@ std::string TextBox::selected_text() const {
   const std::vector<std::string> ranges =
       detail::split_list(tcl_call(interp, {text_path(), "tag", "ranges", "sel"}));
   std::string selected;
+  // A selection up to "end" (select all) takes in the line feed that Tk
+  // keeps after the last line, which is no part of the content.
+  const std::string last = tcl_call(interp, {text_path(), "index", "end-1c"});
+  const auto clamped = [&](const std::string& index) {
+    return tcl_call(interp, {text_path(), "compare", index, ">", last}) == "1" ? last : index;
+  };
   if (!root().needs_visual_order()) {
     for (std::size_t i = 0; i + 1 < ranges.size(); i += 2) {
-      selected += tcl_call(interp, {text_path(), "get", ranges[i], ranges[i + 1]});
+      selected += tcl_call(interp, {text_path(), "get", ranges[i], clamped(ranges[i + 1])});
     }
     return selected;
   }
@@ -114,7 +144,8 @@ std::string TextBox::selected_text() const {
     return offset;
   };
   for (std::size_t i = 0; i + 1 < ranges.size(); i += 2) {
-    selected += core::logical_text_of(layout, drawn_offset(ranges[i]), drawn_offset(ranges[i + 1]));
+    selected += core::logical_text_of(layout, drawn_offset(ranges[i]),
+                                      drawn_offset(clamped(ranges[i + 1])));
   }
   return selected;
 }
@@ -142,9 +173,12 @@ void TextBox::apply_appearance() {
   const std::string fill = window.resolve(options_.fill.value_or(theme.textbox_fill));
   const std::string text = window.resolve(theme.textbox_text);
   tcl_call(interp, {path(), "configure", "-background", fill});
-  tcl_call(interp, {text_path(), "configure", "-background", fill, "-foreground", text,
-                    "-insertbackground", text, "-selectbackground",
-                    window.resolve(theme.button_fill), "-selectforeground", "#FFFFFF"});
+  tcl_call(interp,
+           {text_path(), "configure", "-background", fill, "-foreground", text, "-insertbackground",
+            text, "-highlightbackground", fill, "-highlightcolor", window.resolve(theme.focus_ring),
+            "-selectbackground", window.resolve(theme.selection_fill), "-inactiveselectbackground",
+            window.resolve(theme.selection_fill_inactive), "-selectforeground",
+            window.resolve(theme.selection_text)});
   if (options_.corner_radius > 0) {
     detail::paint_same_corners(*this, options_.corner_radius, 0, "", fill);
   }

@@ -22,7 +22,8 @@ struct TextBoxOptions {
 
 // A text box whose content is shown line by line in visual order. What the
 // user selects and copies (Ctrl+C, or the PRIMARY selection) is the logical
-// text behind the selected characters, not the drawn forms.
+// text behind the selected characters, not the drawn forms. Tab and
+// Shift+Tab stop at it and pass on, showing a focus ring; Ctrl+A selects all.
 class TextBox : public Widget {
  public:
   using Options = TextBoxOptions;
@@ -42,8 +43,8 @@ class TextBox : public Widget {
   void tag_configure_justify(std::string_view tag, std::string_view justify);
   // Returns the logical content (what was inserted, not what is drawn).
   std::string get() const { return logical_; }
-  // Returns the logical text behind the selected characters; empty when
-  // nothing is selected.
+  // Returns the logical text behind the selected characters, without the
+  // line feed Tk keeps after the last line; empty when nothing is selected.
   std::string selected_text() const;
   void apply_appearance() override;
 

@@ -240,7 +240,9 @@ void release_corner_images(CornerPainter::State* state) {
 void stop_corners(CornerPainter::State* state);
 
 // Redraws after the window's (or a surface's) own redraw: exposure, a new
-// size or place, mapping. Stops when Tk destroys the window.
+// size or place, mapping, and the focus coming or going (Tk then redraws
+// the focus ring, and a frame all of itself, without an Expose). Stops when
+// Tk destroys the window.
 void on_corner_window_event(ClientData data, XEvent* event) {
   auto* state = static_cast<CornerPainter::State*>(data);
   if (event->type == DestroyNotify) {
@@ -250,7 +252,7 @@ void on_corner_window_event(ClientData data, XEvent* event) {
   schedule_corners(state);
 }
 
-constexpr unsigned long corner_event_mask = ExposureMask | StructureNotifyMask;
+constexpr unsigned long corner_event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask;
 
 void stop_corners(CornerPainter::State* state) {
   if (state->window == nullptr) return;

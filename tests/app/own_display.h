@@ -13,16 +13,21 @@
 
 namespace tovrel::testing {
 
-// On X11 a private 1920x1080 Xvfb; on Windows the desktop the tests were
-// given (Wine's, which the test scripts make 1920x1080). Ends the process
-// with the status `body` returns; run it inside EXPECT_EXIT with the
+// On X11 a private Xvfb of `width` x `height` (1920x1080 unless told);
+// on Windows the desktop the tests were given (Wine's, which the test
+// scripts make 1920x1080), whatever the size asked. Ends the process with
+// the status `body` returns; run it inside EXPECT_EXIT with the
 // "threadsafe" death test style, so that the child starts afresh.
-[[noreturn]] inline void exit_on_own_display(const std::function<int()>& body) {
+[[noreturn]] inline void exit_on_own_display(const std::function<int()>& body, int width = 1920,
+                                             int height = 1080) {
   int status = 1;
   {
 #ifndef _WIN32
     ::unsetenv("DISPLAY");
-    const PrivateDisplay display;
+    const PrivateDisplay display(width, height);
+#else
+    (void)width;
+    (void)height;
 #endif
     status = body();
   }

@@ -1,6 +1,7 @@
 // The main form, the appearance switch and the resize handler.
 #include "app_fixture.h"
 #include "kit/palette.h"
+#include "own_display.h"
 
 namespace tovrel::testing {
 namespace {
@@ -28,6 +29,71 @@ TEST_F(AppTest, FormTreeCarriesTheAttributeNames) {
   };
   for (const char* path : paths) EXPECT_EQ(call({"winfo", "exists", path}), "1") << path;
   EXPECT_EQ(call({"pack", "slaves", "."}), ".header_frame .main_frame .footer_frame");
+}
+
+// Each screen, its window as the program opens it there, after a good read
+// with the update notice and a result: every line that shows something is
+// on the screen (not unmapped by the packer for want of room), lies wholly
+// inside the window, and inside the screen where the window fits.
+TEST_F(AppTest, EveryLineShowsOnEachScreen) {
+  struct Screen {
+    int width;
+    int height;
+  };
+  constexpr Screen screens[] = {{1920, 1080}, {1366, 768}, {1280, 720}, {1024, 600}};
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+#ifdef _WIN32
+    // Wine's desktop is the size the test scripts gave it.
+    if (screen.width != 1920) continue;
+#endif
+    const auto body = [&] {
+      all_mirrors(json_reply(good_feed_document()));
+      server.set_reply("status.localhost", json_reply(R"({"version":"2.0"})"));
+      start();
+      check(app->message_label != nullptr, "no update notice");
+      check(!app->result_label->get().empty(), "no result");
+      app->update();
+      const auto number = [&](const char* what, const std::string& path) {
+        return std::stoi(call({"winfo", what, path}));
+      };
+      const int left = number("rootx", ".");
+      const int top = number("rooty", ".");
+      const int right = left + number("width", ".");
+      const int bottom = top + number("height", ".");
+      const bool fits_screen = bottom - top <= screen.height;
+      std::vector<std::string> pending = {"."};
+      int checked = 0;
+      while (!pending.empty()) {
+        const std::string path = pending.back();
+        pending.pop_back();
+        for (const std::string& child : call_list({"winfo", "children", path})) {
+          pending.push_back(child);
+        }
+        const std::string kind = call({"winfo", "class", path});
+        if (kind != "Label" && kind != "Entry" && kind != "Text" && kind != "Canvas") continue;
+        ++checked;
+        const int x = number("rootx", path);
+        const int y = number("rooty", path);
+        const int width = number("width", path);
+        const int height = number("height", path);
+        const std::string where = path + " at " + std::to_string(x) + "," + std::to_string(y) +
+                                  " " + std::to_string(width) + "x" + std::to_string(height);
+        check(call({"winfo", "ismapped", path}) == "1", where + " is not shown");
+        check(x >= left && y >= top && x + width <= right && y + height <= bottom &&
+                  height >= number("reqheight", path),
+              where + " is cut by the window " + call({"wm", "geometry", "."}));
+        check(!fits_screen || (top >= 0 && bottom <= screen.height),
+              where + " lies off the screen");
+      }
+      check(checked >= 20, "only " + std::to_string(checked) + " lines found");
+      app.reset();
+      return 0;
+    };
+    EXPECT_EXIT(exit_on_own_display(body, screen.width, screen.height),
+                ::testing::ExitedWithCode(0), "^$");
+  }
 }
 
 TEST_F(AppTest, FormStartsWithItsTextsAndStates) {
@@ -123,7 +189,7 @@ TEST_F(AppSharedInputTest, TabGoesRightToLeftAndKeysPressWhatHasTheFocus) {
   const std::vector<std::string> expected = {
       app->theme_button->path(),     app->coin_type->path(),          app->coin_entry->input_path(),
       app->gold_entry->input_path(), app->dollar_entry->input_path(), app->get_rates_button->path(),
-      app->calculate_button->path()};
+      app->calculate_button->path(), app->result_label->text_path()};
   std::vector<std::string> order;
   std::string window = expected.front();
   for (std::size_t i = 0; i < expected.size(); ++i) {

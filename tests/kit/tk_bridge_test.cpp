@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -195,6 +199,151 @@ TEST(CornerPainter, CornersReachTheScreenAfterEachRedraw) {
   ASSERT_EQ(button_x + button_width, width - 2);
   EXPECT_EQ(shown(combo.path() + ".button", button_width - 1, 0), window_fill);
   EXPECT_EQ(shown(combo.path(), width - 1, 0), window_fill);
+}
+
+// Tk redraws a field's focus ring, and its frame whole, when the focus comes
+// or goes, with no Expose: the corners are drawn again after that too, with
+// the focus going in and out by the keyboard and by a click alike.
+TEST(CornerPainterSharedInputTest, CornersSurviveFocusChanges) {
+  RootWindow root;
+  const std::string window_fill = "36 36 36";  // gray14, outside every corner
+  auto& first = root.make<Entry>(root, "first_entry", {});
+  auto& second = root.make<Entry>(root, "second_entry", {});
+  first.pack({.pady = 10});
+  second.pack({.pady = 10});
+  root.update();
+  const auto corners = [&](const Entry& entry) {
+    std::vector<std::string> shown;
+    for (const auto& [x, y] : {std::pair{0, 0}, {139, 0}, {0, 27}, {139, 27}}) {
+      const auto rgb = shown_pixel(root, entry.path(), x, y);
+      shown.push_back(std::to_string(rgb[0]) + " " + std::to_string(rgb[1]) + " " +
+                      std::to_string(rgb[2]));
+    }
+    return shown;
+  };
+  const std::vector<std::string> rounded(4, window_fill);
+  ASSERT_EQ(corners(first), rounded);
+  struct Step {
+    const char* name;
+    const char* how;  // "focus" as Tab does, or "click" on the field's rim
+    const Entry* target;
+  };
+  const Step steps[] = {{"into the first", "focus", &first},
+                        {"on to the second", "focus", &second},
+                        {"back by a click", "click", &first},
+                        {"away to the window", "focus", nullptr}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.target == nullptr) {
+      tcl_call(root.interp(), {"focus", "-force", "."});
+    } else if (std::string(step.how) == "click") {
+      tcl_call(root.interp(),
+               {"event", "generate", step.target->path(), "<ButtonPress-1>", "-x", 1, "-y", 14});
+    } else {
+      tcl_call(root.interp(), {"focus", "-force", step.target->input_path()});
+    }
+    root.update();
+    if (step.target != nullptr) {
+      EXPECT_EQ(tcl_call(root.interp(), {"focus"}), step.target->input_path());
+    }
+    EXPECT_EQ(corners(first), rounded);
+    EXPECT_EQ(corners(second), rounded);
+  }
+}
+
+// WCAG's contrast ratio of two colors, from 1:1 to 21:1.
+double contrast_ratio(const std::array<int, 3>& first, const std::array<int, 3>& second) {
+  const auto luminance = [](const std::array<int, 3>& rgb) {
+    const auto linear = [](int channel) {
+      const double value = channel / 255.0;
+      return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
+  };
+  const double a = luminance(first);
+  const double b = luminance(second);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Selected text as the screen shows it, in a field and in the text box, in
+// both appearances, with the focus in the widget and after it has gone: the
+// selection's fill is the most common pixel over the selected characters and
+// the text is the pixel that differs most from it.
+TEST(SelectionSharedInputTest, SelectedTextStaysReadable) {
+  struct Case {
+    const char* name;
+    Appearance mode;
+    bool is_text_box;
+    bool has_focus;
+  };
+  constexpr Case cases[] = {
+      {"field, light, focused", Appearance::Light, false, true},
+      {"field, light, focus gone", Appearance::Light, false, false},
+      {"field, dark, focused", Appearance::Dark, false, true},
+      {"field, dark, focus gone", Appearance::Dark, false, false},
+      {"text box, light, focused", Appearance::Light, true, true},
+      {"text box, light, focus gone", Appearance::Light, true, false},
+      {"text box, dark, focused", Appearance::Dark, true, true},
+      {"text box, dark, focus gone", Appearance::Dark, true, false},
+  };
+  const Font font{"DejaVu Sans", 22, true};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RootWindow root;
+    root.set_appearance(c.mode);
+    set_global_var(root.interp(), "typed", "8888 8888");
+    auto& entry = root.make<Entry>(
+        root, "entry", {.text_variable = "typed", .width = 240, .height = 40, .font = font});
+    auto& box = root.make<TextBox>(root, "text_box", {.height = 60, .font = font});
+    entry.pack({.pady = 10});
+    box.pack({.pady = 10});
+    box.insert("1.0", "8888 8888");
+    box.set_state("disabled");
+    root.update();
+    const std::string path = c.is_text_box ? box.text_path() : entry.input_path();
+    tcl_call(root.interp(), {"focus", "-force", path});
+    if (c.is_text_box) {
+      tcl_call(root.interp(), {"event", "generate", path, "<Control-a>"});
+    } else {
+      tcl_call(root.interp(), {path, "selection", "range", 0, "end"});
+    }
+    if (!c.has_focus) tcl_call(root.interp(), {"focus", "-force", "."});
+    root.update();
+    ASSERT_EQ(tcl_call(root.interp(), {"focus"}), c.has_focus ? path : ".");
+    // The first four characters: 1.0 to 1.4 in the text, 0 to 4 in the entry.
+    const auto box_of = [&](const char* index) {
+      std::istringstream numbers(tcl_call(root.interp(), {path, "bbox", index}));
+      std::array<int, 4> xywh{};
+      for (int& value : xywh) numbers >> value;
+      return xywh;
+    };
+    const auto first = box_of(c.is_text_box ? "1.0" : "0");
+    const auto fourth = box_of(c.is_text_box ? "1.3" : "3");
+    std::map<std::array<int, 3>, int> counts;
+    for (int y = first[1]; y < first[1] + first[3]; ++y) {
+      for (int x = first[0]; x < fourth[0] + fourth[2]; ++x)
+        ++counts[shown_pixel(root, path, x, y)];
+    }
+    const auto fill = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                        return a.second < b.second;
+                      })->first;
+    double best = 1;
+    for (const auto& [rgb, count] : counts) best = std::max(best, contrast_ratio(fill, rgb));
+    EXPECT_GE(best, 4.5);
+    // The fill is the selection's, not the field's own.
+    const std::string own =
+        root.resolve(c.is_text_box ? root.theme().textbox_fill : root.theme().entry_fill);
+    const auto own_rgb = [&] {
+      std::istringstream numbers(tcl_call(root.interp(), {"winfo", "rgb", path, own}));
+      std::array<int, 3> rgb{};
+      for (int& value : rgb) {
+        numbers >> value;
+        value /= 257;
+      }
+      return rgb;
+    }();
+    EXPECT_NE(fill, own_rgb);
+  }
 }
 
 // Tk opens the display's input method when it opens the display, reading

@@ -205,6 +205,9 @@ TEST_F(WidgetsSharedInputTest, CopyFromTheTextBoxGivesTheLogicalText) {
       {"the number alone", "2.6", "2.17", "103,551,803", true},
       {"the drawn left end: the last word", "2.0", "2.5", "تومان", false},
       {"two lines and a line feed", "2.6", "3.5", "📌 قیمت واقعی: 103,551,803\nprice", false},
+      {"everything up to Tk's own last line feed", "1.0", "end",
+       "🟡 حباب متعادل\n📌 قیمت واقعی: 103,551,803 تومان\nprice 12",
+       false},
       {"latin line", "3.0", "3.end", "price 12", true},
   };
   const std::string text = box.text_path();
@@ -468,6 +471,57 @@ TEST_F(WidgetsSharedInputTest, ButtonTakesTheFocusShowsARingAndKeysPressIt) {
   }
   root.set_appearance(Appearance::Dark);
   EXPECT_EQ(corner(), calm_image);
+}
+
+// The read-only text box is reached and left by the keyboard like the fields
+// around it, shows a focus ring while it has the focus, and Ctrl+A selects
+// all of it for a copy.
+TEST_F(WidgetsSharedInputTest, TextBoxIsATabStopWithARingAndSelectAll) {
+  auto& before = root.make<Entry>(root, "before_entry", {});
+  auto& box = root.make<TextBox>(root, "result_label", {.height = 80});
+  auto& after = root.make<Entry>(root, "after_entry", {});
+  before.pack();
+  box.pack();
+  after.pack();
+  box.insert("1.0", "قیمت واقعی\nprice 12");
+  box.set_state("disabled");
+  root.update();
+  const std::string text = box.text_path();
+  struct Step {
+    const char* key;
+    std::string from;
+    std::string to;
+  };
+  const Step steps[] = {{"<Tab>", before.input_path(), text},
+                        {"<Tab>", text, after.input_path()},
+                        {"<Shift-Tab>", after.input_path(), text},
+                        {"<Shift-Tab>", text, before.input_path()}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.key) + " from " + step.from);
+    call({"focus", "-force", step.from});
+    root.update();
+    call({"event", "generate", step.from, step.key});
+    root.update();
+    EXPECT_EQ(call({"focus"}), step.to);
+  }
+  for (const Appearance mode : {Appearance::Dark, Appearance::Light}) {
+    root.set_appearance(mode);
+    EXPECT_EQ(call({text, "cget", "-highlightthickness"}), "2");
+    EXPECT_EQ(call({text, "cget", "-highlightcolor"}), root.theme().focus_ring.for_mode(mode));
+    // Without the focus the ring is the box's own fill.
+    EXPECT_EQ(call({text, "cget", "-highlightbackground"}), call({text, "cget", "-background"}));
+  }
+
+  call({"focus", "-force", text});
+  call({"event", "generate", text, "<Control-a>"});
+  EXPECT_EQ(call({text, "tag", "ranges", "sel"}), "1.0 2.8");
+  EXPECT_EQ(box.selected_text(), "قیمت واقعی\nprice 12");
+  call({"event", "generate", text, "<<Copy>>"});
+#ifdef _WIN32
+  EXPECT_EQ(system_clipboard_text(), "قیمت واقعی\r\nprice 12");
+#else
+  EXPECT_EQ(call({"clipboard", "get", "-type", "UTF8_STRING"}), "قیمت واقعی\nprice 12");
+#endif
 }
 
 TEST_F(WidgetsSharedInputTest, ComboBoxOpensItsListFromTheKeyboard) {

@@ -11,7 +11,7 @@
 
 namespace tovrel::testing {
 
-PrivateDisplay::PrivateDisplay() {
+PrivateDisplay::PrivateDisplay(int width, int height) {
   const char* display = std::getenv("DISPLAY");
   if (display != nullptr && *display != '\0') return;
   int fds[2];
@@ -21,10 +21,11 @@ PrivateDisplay::PrivateDisplay() {
   if (server_ == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // Xvfb's start-up chatter stays out of the test output where /dev/null opens.
     if (const int null_fd = open("/dev/null", O_WRONLY); null_fd >= 0) dup2(null_fd, STDERR_FILENO);
     // Xvfb picks a free display number and writes it to the pipe.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-noreset",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-noreset",
            "-nolisten", "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
