@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -23,7 +24,11 @@ int floor_half(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2);
 int run(AppSettings settings) {
   try {
     TovrelApp app(std::move(settings));
-    app.mainloop();
+    std::function<void()> after_first_paint;
+    if (app.settings().after_first_paint) {
+      after_first_paint = [&app] { app.settings().after_first_paint(app); };
+    }
+    app.mainloop(after_first_paint);
     return 0;
   } catch (const kit::DisplayError& error) {
     std::fprintf(stderr, "tovrel: cannot open the window: %s\n", error.what());

@@ -171,15 +171,20 @@ TEST_F(RootWindowTest, TkFindsMsgcatWithoutAModuleSearch) {
 }
 
 // Input contexts cost two round trips per window at its first event; Tk's
-// input methods are off until the event loop runs, and on from then.
-TEST_F(RootWindowTest, InputMethodsWaitForTheEventLoop) {
+// input methods are off until the event loop has painted the window, and on
+// from then.
+TEST_F(RootWindowTest, InputMethodsWaitForTheFirstPaint) {
   // X input methods; Tk on Windows has none to defer.
   if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 only";
   EXPECT_EQ(call({"tk", "useinputmethods"}), "0");
   call({"update"});
   EXPECT_EQ(call({"tk", "useinputmethods"}), "0");
-  call({"after", "idle", "set ::seen_in_loop [tk useinputmethods]; destroy ."});
-  root.mainloop();
+  std::string at_first_paint;
+  root.mainloop([&] {
+    at_first_paint = call({"tk", "useinputmethods"});
+    call({"after", "idle", "set ::seen_in_loop [tk useinputmethods]; destroy ."});
+  });
+  EXPECT_EQ(at_first_paint, "0");
   const char* seen = Tcl_GetVar(root.interp(), "seen_in_loop", TCL_GLOBAL_ONLY);
   ASSERT_NE(seen, nullptr);
   EXPECT_STREQ(seen, "1");
