@@ -170,6 +170,23 @@ TEST_F(RootWindowTest, TkFindsMsgcatWithoutAModuleSearch) {
   EXPECT_EQ(call({"package", "versions", "http"}), "");
 }
 
+// Tk's start reads the scripts of the widgets the kit makes, and of ttk
+// only its named fonts, which the classic widgets take by default.
+TEST_F(RootWindowTest, TkReadsOnlyTheStartScriptsTheKitUses) {
+  if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 only";
+  for (const char* used : {"Button", "Entry", "Text", "Menu"}) {
+    EXPECT_NE(call({"bind", used}), "") << used;
+  }
+  for (const char* unused : {"Listbox", "Scale", "Scrollbar", "Spinbox", "TButton", "TCombobox"}) {
+    EXPECT_EQ(call({"bind", unused}), "") << unused;
+  }
+  EXPECT_NE(call({"font", "actual", "TkDefaultFont", "-family"}), "");
+  EXPECT_NE(call({"lsearch", "-exact", call({"font", "names"}), "TkFixedFont"}), "-1");
+  EXPECT_EQ(call({"info", "commands", "::tk::icons::error"}), "::tk::icons::error");
+  // Tcl's own command is back once Tk has started: it reads every file.
+  EXPECT_THROW(call({"source", "/nonexistent/scale.tcl"}), TclError);
+}
+
 // Input contexts cost two round trips per window at its first event; Tk's
 // input methods are off until the event loop has painted the window, and on
 // from then.
