@@ -225,9 +225,9 @@ std::vector<MicroBenchmark> read_micro(const std::string& path) {
   const nlohmann::json document = read_json(path);
   std::vector<MicroBenchmark> benchmarks;
   for (const nlohmann::json& benchmark : document.at("benchmarks")) {
-    benchmarks.push_back(
-        {benchmark.at("name").get<std::string>(), benchmark.at("real_time").get<double>(),
-         text_or(benchmark, "time_unit", "ns"), text_or(benchmark, "label", "")});
+    benchmarks.push_back({benchmark.at("name").get<std::string>(),
+                          benchmark.at("real_time").get<double>(),
+                          text_or(benchmark, "time_unit", "ns"), text_or(benchmark, "label", "")});
   }
   return benchmarks;
 }
@@ -432,8 +432,8 @@ std::string report(const Settings& settings) {
     locale_names += (locale_names.empty() ? "`LC_ALL=" : ", then `LC_ALL=") + runs.locale + "`";
   }
   w("- Whole processes: the floor and the program in pairs (`bench/paired_runs`), in each "
-    "locale (" + locale_names + "): " +
-    count("warmup", " warm-up run", " warm-up runs") + " of each, then " +
+    "locale (" +
+    locale_names + "): " + count("warmup", " warm-up run", " warm-up runs") + " of each, then " +
     count("rounds", " round", " rounds") +
     " of one run of each, which of the two goes first alternating from round to round, "
     "so that a change of the machine's load falls on both. Each process stops its own clock "
@@ -457,20 +457,22 @@ std::string report(const Settings& settings) {
   w("|---|---|---|---|---|");
   for (const LocaleRuns& runs : locales) {
     const char* locale = runs.locale.c_str();
-    w(format("| %s: floor, bare embedded-Tk 500x770 window, mapped and idle "
-             "(`bench/floor_window`) | reference | %.1f ms ± %.1f (median %.1f) | 1.00 | |",
-             locale, runs.floor.mean * 1000, runs.floor.stddev * 1000, runs.floor.median * 1000));
-    w(format("| %s: start to the painted first result (`bench/start_to_paint`) | <= 1.5x floor | "
-             "%.1f ms ± %.1f (median %.1f) | %.2fx (means %.2fx, medians %.2fx) | %s |",
-             locale, runs.program.mean * 1000, runs.program.stddev * 1000,
-             runs.program.median * 1000, runs.round_ratio, runs.mean_ratio, runs.median_ratio,
-             verdict(runs.round_ratio <= 1.5 && runs.mean_ratio <= 1.5 &&
-                     runs.median_ratio <= 1.5)));
+    w(
+        format("| %s: floor, bare embedded-Tk 500x770 window, mapped and idle "
+               "(`bench/floor_window`) | reference | %.1f ms ± %.1f (median %.1f) | 1.00 | |",
+               locale, runs.floor.mean * 1000, runs.floor.stddev * 1000, runs.floor.median * 1000));
+    w(format(
+        "| %s: start to the painted first result (`bench/start_to_paint`) | <= 1.5x floor | "
+        "%.1f ms ± %.1f (median %.1f) | %.2fx (means %.2fx, medians %.2fx) | %s |",
+        locale, runs.program.mean * 1000, runs.program.stddev * 1000, runs.program.median * 1000,
+        runs.round_ratio, runs.mean_ratio, runs.median_ratio,
+        verdict(runs.round_ratio <= 1.5 && runs.mean_ratio <= 1.5 && runs.median_ratio <= 1.5)));
     w(format("| %s: peak RSS, floor | reference | %.1f MiB | 1.00 | |", locale,
              mib(runs.floor_kib)));
-    w(format("| %s: peak RSS at the painted first result | <= 1.8x floor | %.1f MiB | %.2fx | "
-             "%s |",
-             locale, mib(runs.program_kib), runs.rss_ratio, verdict(runs.rss_ratio <= 1.8)));
+    w(
+        format("| %s: peak RSS at the painted first result | <= 1.8x floor | %.1f MiB | %.2fx | "
+               "%s |",
+               locale, mib(runs.program_kib), runs.rss_ratio, verdict(runs.rss_ratio <= 1.8)));
   }
   w(
       format("| Gauge redraw (`draw_gradient_bar(9.76)` + repaint), median | <= 3 ms | %.2f ms | | "

@@ -39,7 +39,8 @@ inline bool report_to_runner() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const long long nanoseconds = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-  const std::string line = std::to_string(nanoseconds) + " " + std::to_string(peak_rss_kib()) + "\n";
+  const std::string line =
+      std::to_string(nanoseconds) + " " + std::to_string(peak_rss_kib()) + "\n";
   const int fd = std::atoi(descriptor);
   return write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
 }

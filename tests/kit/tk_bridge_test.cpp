@@ -218,8 +218,8 @@ TEST(InputMethod, OpensOnceTheEventLoopHasPaintedTheWindow) {
     EXPECT_EQ(tcl_call(root.interp(), {"winfo", "viewable", frame.path()}), "1");
     EXPECT_EQ(shown_pixel(root, frame.path(), 30, 20), (std::array<int, 3>{255, 0, 0}));
     if (!was_open) {
-    EXPECT_TRUE(detail::has_deferred_input_method(display));
-  }
+      EXPECT_TRUE(detail::has_deferred_input_method(display));
+    }
     tcl_call(root.interp(), {"after", "idle", "destroy ."});
   });
   EXPECT_TRUE(has_painted);
