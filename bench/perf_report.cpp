@@ -617,6 +617,34 @@ std::string report(const Settings& settings) {
     "HTTP/2, ...) at exec. See \"Loading alone\" above and the HTTPS stacks below. It links its "
     "C++ runtime statically as well (`-static-libstdc++`): the shared libstdc++ kept about "
     "0.8 MiB more resident at the first result than the parts the program uses.");
+  w("- Taken since the clock stops at the painted result (each measured by paired, alternating "
+    "runs of the start before and after it, 20 to 30 rounds in C.UTF-8 on a shared and busy "
+    "machine, and each with screenshots pixel-identical to those before, `compare -metric AE` "
+    "0): the event loop paints the filled form before the held-back input method opens; the "
+    "program is linked lean on Linux (`-ffunction-sections -fdata-sections`, "
+    "`-Wl,-O1,--as-needed,--gc-sections`: 0.98x the start's time, -0.40 MiB); one malloc arena "
+    "(`M_ARENA_MAX` 1: 1.00x, -0.21 MiB); Tk's start reads only the scripts of the widgets the "
+    "kit makes and of ttk only its fonts (0.96x, means 0.93x, -0.53 MiB).");
+  w("");
+  w("## What is left");
+  w("");
+  for (const LocaleRuns& runs : locales) {
+    w(format(
+        "- %s: the start to the painted result takes %.2fx the floor's time (target 1.5x) "
+        "and %.2fx its peak RSS (target 1.8x): %.1f MiB above the floor, %.1f MiB above "
+        "1.8x the floor.",
+        runs.locale.c_str(), runs.round_ratio, runs.rss_ratio,
+        mib(runs.program_kib - runs.floor_kib), mib(runs.program_kib - 1.8 * runs.floor_kib)));
+  }
+  w("- What remains above the floor, by what the parts above measure: loading the HTTPS stack "
+    "(libcurl and the system's shared OpenSSL, \"Above Tk alone\" below; OpenSSL stays shared "
+    "so that the system's security fixes reach it, and its code is most of that figure), the "
+    "TLS session, trust store and the reads' buffers, fontconfig's configuration and caches "
+    "and the fonts' glyphs (the floor draws no text), and the form's windows, colors and "
+    "corner images. The levers not taken yet: Tcl and Tk from Debian's static libraries "
+    "(an outside study measured 0.93x and -0.6 MiB), a prepared fontconfig configuration that "
+    "yields the same faces (0.88x), and Tk's default fonts not opened before the kit replaces "
+    "them (about 0.2 MiB mapped).");
   w("");
   if (!stacks.empty()) {
     w("## HTTPS stacks");
