@@ -105,6 +105,11 @@ RootWindow::RootWindow(Identity identity)
     throw DisplayError(std::string("Tk could not start: ") + error.what());
   }
   if (read_ahead_.valid()) read_ahead_.wait();
+  // A new widget takes its class's default font (Tk's sans, and for text
+  // its monospace face, each found by fontconfig and opened by Xft) before
+  // the kit's own replaces it; the window's default font, which the form
+  // opens in any case, stands in for them.
+  tcl_call(interp_, {"option", "add", "*Font", font_spec(identity_.default_font), "widgetDefault"});
 }
 
 RootWindow::~RootWindow() {

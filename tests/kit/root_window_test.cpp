@@ -187,6 +187,17 @@ TEST_F(RootWindowTest, TkReadsOnlyTheStartScriptsTheKitUses) {
   EXPECT_THROW(call({"source", "/nonexistent/scale.tcl"}), TclError);
 }
 
+// A widget made without a font starts in the window's default font, not in
+// Tk's default face of its class, which would be opened only to be replaced.
+TEST_F(RootWindowTest, NewWidgetsStartInTheWindowsDefaultFont) {
+  const std::string expected = root.font_spec(test_identity().default_font);
+  for (const char* type : {"text", "entry", "label", "button", "menu"}) {
+    const std::string path = std::string(".plain_") + type;
+    call({type, path});
+    EXPECT_EQ(call({path, "cget", "-font"}), expected) << type;
+  }
+}
+
 // Input contexts cost two round trips per window at its first event; Tk's
 // input methods are off until the event loop has painted the window, and on
 // from then.
