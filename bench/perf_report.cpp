@@ -624,7 +624,10 @@ std::string report(const Settings& settings) {
     "program is linked lean on Linux (`-ffunction-sections -fdata-sections`, "
     "`-Wl,-O1,--as-needed,--gc-sections`: 0.98x the start's time, -0.40 MiB); one malloc arena "
     "(`M_ARENA_MAX` 1: 1.00x, -0.21 MiB); Tk's start reads only the scripts of the widgets the "
-    "kit makes and of ttk only its fonts (0.96x, means 0.93x, -0.53 MiB).");
+    "kit makes and of ttk only its fonts (0.96x, means 0.93x, -0.53 MiB); new widgets start "
+    "in the window's default font (the option database's `*Font`) instead of Tk's sans and "
+    "monospace faces, which were found, opened and then replaced (1.02x, means 0.985x, "
+    "-0.16 MiB).");
   w("");
   w("## What is left");
   w("");
@@ -642,9 +645,9 @@ std::string report(const Settings& settings) {
     "TLS session, trust store and the reads' buffers, fontconfig's configuration and caches "
     "and the fonts' glyphs (the floor draws no text), and the form's windows, colors and "
     "corner images. The levers not taken yet: Tcl and Tk from Debian's static libraries "
-    "(an outside study measured 0.93x and -0.6 MiB), a prepared fontconfig configuration that "
-    "yields the same faces (0.88x), and Tk's default fonts not opened before the kit replaces "
-    "them (about 0.2 MiB mapped).");
+    "(an outside study measured 0.93x and -0.6 MiB; it would also change what the package "
+    "depends on), a prepared fontconfig configuration that "
+    "yields the same faces (0.88x).");
   w("");
   if (!stacks.empty()) {
     w("## HTTPS stacks");
