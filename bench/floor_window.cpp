@@ -1,12 +1,17 @@
 // The floor the start-up is measured against: a bare embedded Tk window of
-// the program's size, mapped once, then the process ends. It does what any
-// embedded-Tk program must do before it can show anything, and nothing more.
+// the program's size, mapped once; when it is mapped and the loop has
+// nothing left to do, it reports the time and its peak RSS to
+// bench/paired_runs (report_to_runner.h) and the process ends. It does what
+// any embedded-Tk program must do before it can show anything, and nothing
+// more.
 #include <tcl.h>
 #include <tk.h>
 
 #include <cstdio>
 #include <initializer_list>
 #include <vector>
+
+#include "report_to_runner.h"
 
 namespace {
 
@@ -41,6 +46,7 @@ int main(int, char** argv) {
   if (!call(interp, {"wm", "geometry", ".", "500x770"})) return 1;
   while (!is_mapped(interp)) Tcl_DoOneEvent(TCL_ALL_EVENTS);
   if (!call(interp, {"update"})) return 1;
+  if (!tovrel::bench::report_to_runner()) return 1;
   // Like the start-up harness, the process ends without tearing the window
   // down: the X server frees it with the connection.
   return 0;

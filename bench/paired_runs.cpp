@@ -12,6 +12,13 @@
 // "peak_rss_kib"}, ...]}, one figure per round in round order; the time is
 // from fork to wait4, the peak RSS wait4's ru_maxrss (what
 // /usr/bin/time -f %M reports).
+//
+// A command may stop its own clock: each run gets a pipe at descriptor 3,
+// named by TOVREL_REPORT_FD=3, and a command that writes one line
+// "NANOSECONDS KIB" there (CLOCK_MONOTONIC at the moment, and its VmHWM;
+// see report_to_runner.h) is recorded with the time from fork to that
+// moment and that peak RSS instead. A command reports in every run or in
+// none; "reported" in FILE says which.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,6 +49,8 @@ struct Command {
   std::vector<std::string> words;
   std::vector<double> seconds;
   std::vector<long> peak_rss_kib;
+  int reported_runs = 0;
+  int runs = 0;
 };
 
 struct Settings {
@@ -73,10 +82,16 @@ void run_once(Command& command, const Streams& streams, bool is_recorded) {
   for (std::string& word : command.words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  std::array<int, 2> report{-1, -1};
+  if (pipe2(report.data(), O_CLOEXEC) != 0) {
+    throw std::system_error(errno, std::generic_category(), "pipe");
+  }
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
   if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
   if (pid == 0) {
+    dup2(report[1], 3);  // dup2 clears close-on-exec on the copy
+    setenv("TOVREL_REPORT_FD", "3", 1);
     dup2(streams.null, STDIN_FILENO);
     dup2(streams.null, STDOUT_FILENO);
     dup2(streams.null, STDERR_FILENO);
@@ -84,6 +99,18 @@ void run_once(Command& command, const Streams& streams, bool is_recorded) {
     dprintf(streams.error, "paired_runs: cannot run %s: %s\n", argv[0], std::strerror(errno));
     _exit(127);
   }
+  close(report[1]);
+  std::string reported;
+  char buffer[128];
+  for (;;) {
+    const ssize_t count = read(report[0], buffer, sizeof buffer);
+    if (count > 0) {
+      reported.append(buffer, static_cast<std::size_t>(count));
+    } else if (count == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(report[0]);
   int status = 0;
   rusage usage{};
   pid_t waited = 0;
@@ -102,9 +129,24 @@ void run_once(Command& command, const Streams& streams, bool is_recorded) {
     throw std::runtime_error(describe(command) + " exited with status " +
                              std::to_string(WEXITSTATUS(status)));
   }
+  ++command.runs;
+  double seconds = std::chrono::duration<double>(end - start).count();
+  long peak_rss_kib = usage.ru_maxrss;
+  if (!reported.empty()) {
+    ++command.reported_runs;
+    long long nanoseconds = 0;
+    if (std::sscanf(reported.c_str(), "%lld %ld", &nanoseconds, &peak_rss_kib) != 2) {
+      throw std::runtime_error(describe(command) + " reported \"" + reported + "\"");
+    }
+    const auto stopped = Clock::time_point(std::chrono::nanoseconds(nanoseconds));
+    seconds = std::chrono::duration<double>(stopped - start).count();
+  }
+  if (command.reported_runs != 0 && command.reported_runs != command.runs) {
+    throw std::runtime_error(describe(command) + " reported in some runs only");
+  }
   if (is_recorded) {
-    command.seconds.push_back(std::chrono::duration<double>(end - start).count());
-    command.peak_rss_kib.push_back(usage.ru_maxrss);
+    command.seconds.push_back(seconds);
+    command.peak_rss_kib.push_back(peak_rss_kib);
   }
 }
 
@@ -159,7 +201,8 @@ nlohmann::json to_json(const Settings& settings) {
     commands.push_back({{"name", command.name},
                         {"command", command.words},
                         {"seconds", command.seconds},
-                        {"peak_rss_kib", command.peak_rss_kib}});
+                        {"peak_rss_kib", command.peak_rss_kib},
+                        {"reported", command.reported_runs != 0}});
   }
   return {{"warmup", settings.warmup}, {"rounds", settings.rounds}, {"commands", commands}};
 }

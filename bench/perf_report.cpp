@@ -1,6 +1,7 @@
 // Writes docs/performance.md from the outputs of one scripts/perf run: the
-// floor's and the program's paired runs, time and peak RSS of each
-// (bench/paired_runs, paired.json), loading alone as a hyperfine export
+// floor's and the program's paired runs in each locale named in `locales`
+// (one a line, C.UTF-8 first), time and peak RSS of each (bench/paired_runs,
+// paired-LOCALE.json), loading alone as a hyperfine export
 // (load.json) and peak RSS figures of /usr/bin/time (rss_load), the
 // in-process timings of bench/window_timings (window), the start-up profile
 // of bench/start_profile (profile) and the Google Benchmark export of
@@ -196,6 +197,11 @@ double median_kib(const std::string& path) {
 PairedRuns find_paired(const nlohmann::json& document, const std::string& name) {
   for (const nlohmann::json& command : document.at("commands")) {
     if (command.at("name") != name) continue;
+    // Both stop their own clocks: a run timed to its exit measures something else.
+    const auto reported = command.find("reported");
+    if (reported == command.end() || !reported->get<bool>()) {
+      throw std::runtime_error("paired runs: " + name + " did not report its own stop");
+    }
     PairedRuns runs{command.at("seconds").get<std::vector<double>>(),
                     command.at("peak_rss_kib").get<std::vector<double>>()};
     if (runs.seconds.empty() || runs.seconds.size() != runs.kib.size()) {
@@ -210,13 +216,18 @@ WholeProcess summary(const std::string& command, const std::vector<double>& seco
   return {command, mean(seconds), stddev(seconds), median(seconds)};
 }
 
+std::string text_or(const nlohmann::json& object, const char* key, std::string fallback) {
+  const auto found = object.find(key);
+  return found == object.end() ? fallback : found->get<std::string>();
+}
+
 std::vector<MicroBenchmark> read_micro(const std::string& path) {
   const nlohmann::json document = read_json(path);
   std::vector<MicroBenchmark> benchmarks;
   for (const nlohmann::json& benchmark : document.at("benchmarks")) {
-    benchmarks.push_back(
-        {benchmark.at("name").get<std::string>(), benchmark.at("real_time").get<double>(),
-         benchmark.value("time_unit", std::string("ns")), benchmark.value("label", std::string())});
+    benchmarks.push_back({benchmark.at("name").get<std::string>(),
+                          benchmark.at("real_time").get<double>(),
+                          text_or(benchmark, "time_unit", "ns"), text_or(benchmark, "label", "")});
   }
   return benchmarks;
 }
@@ -295,23 +306,62 @@ std::string load_average() {
 
 const char* verdict(bool is_met) { return is_met ? "yes" : "**no**"; }
 
+// The floor and the program side by side in one locale.
+struct LocaleRuns {
+  std::string locale;
+  nlohmann::json document;
+  WholeProcess floor;
+  WholeProcess program;
+  double floor_kib = 0;
+  double program_kib = 0;
+  // The median of the rounds' own ratios, of the means and of the medians.
+  double round_ratio = 0;
+  double mean_ratio = 0;
+  double median_ratio = 0;
+  double rss_ratio = 0;
+};
+
+LocaleRuns read_locale_runs(const std::string& work, const std::string& locale) {
+  LocaleRuns runs;
+  runs.locale = locale;
+  runs.document = read_json(work + "/paired-" + locale + ".json");
+  const PairedRuns floor_runs = find_paired(runs.document, "floor_window");
+  const PairedRuns program_runs = find_paired(runs.document, "start_to_paint");
+  if (floor_runs.seconds.size() != program_runs.seconds.size()) {
+    throw std::runtime_error("paired runs: the two commands have different numbers of rounds");
+  }
+  runs.floor = summary("floor_window", floor_runs.seconds);
+  runs.program = summary("start_to_paint", program_runs.seconds);
+  runs.floor_kib = median(floor_runs.kib);
+  runs.program_kib = median(program_runs.kib);
+  // The two runs of a round share the machine's load of the moment, so the
+  // median of the rounds' own ratios is the figure load moves least; the
+  // means' and the medians' ratios are shown too, and the target counts as
+  // met only when all three are.
+  std::vector<double> round_ratios;
+  for (std::size_t i = 0; i < floor_runs.seconds.size(); ++i) {
+    round_ratios.push_back(program_runs.seconds[i] / floor_runs.seconds[i]);
+  }
+  runs.round_ratio = median(round_ratios);
+  runs.mean_ratio = runs.program.mean / runs.floor.mean;
+  runs.median_ratio = runs.program.median / runs.floor.median;
+  runs.rss_ratio = runs.program_kib / runs.floor_kib;
+  return runs;
+}
+
 std::string report(const Settings& settings) {
   const auto in_work = [&](const char* name) { return settings.work + "/" + name; };
 
-  const nlohmann::json paired = read_json(in_work("paired.json"));
-  const PairedRuns floor_runs = find_paired(paired, "floor_window");
-  const PairedRuns program_runs = find_paired(paired, "start_to_result");
-  if (floor_runs.seconds.size() != program_runs.seconds.size()) {
-    throw std::runtime_error("paired.json: the two commands have different numbers of rounds");
+  std::vector<LocaleRuns> locales;
+  for (const auto& line : read_words(read_file(in_work("locales")))) {
+    locales.push_back(read_locale_runs(settings.work, line.at(0)));
   }
-  const WholeProcess floor = summary("floor_window", floor_runs.seconds);
-  const WholeProcess program = summary("start_to_result", program_runs.seconds);
+  if (locales.empty()) throw std::runtime_error("locales: no locale");
+  // The first locale's figures are the ones the rest of the page refers to.
+  const nlohmann::json& paired = locales.front().document;
   const double load_ms = read_hyperfine(in_work("load.json")).front().mean * 1000;
-  const double floor_ms = floor.mean * 1000;
-  const double program_ms = program.mean * 1000;
-
-  const double floor_kib = median(floor_runs.kib);
-  const double program_kib = median(program_runs.kib);
+  const double floor_kib = locales.front().floor_kib;
+  const double program_kib = locales.front().program_kib;
   const double load_kib = median_kib(in_work("rss_load"));
   const auto mib = [](double kib) { return kib / 1024; };
 
@@ -351,18 +401,7 @@ std::string report(const Settings& settings) {
     }
   }
 
-  // The two runs of a round share the machine's load of the moment, so the
-  // median of the rounds' own ratios is the figure load moves least; the
-  // means' and the medians' ratios are shown too, and the target counts as
-  // met only when all three are.
-  std::vector<double> round_ratios;
-  for (std::size_t i = 0; i < floor_runs.seconds.size(); ++i) {
-    round_ratios.push_back(program_runs.seconds[i] / floor_runs.seconds[i]);
-  }
-  const double round_ratio = median(round_ratios);
-  const double time_ratio = program_ms / floor_ms;
-  const double median_ratio = program.median / floor.median;
-  const double rss_ratio = program_kib / floor_kib;
+  const double rss_ratio = locales.front().rss_ratio;
   const double redraw = window_ms("redraw_ms");
   const double switch_ms = window_ms("switch_ms");
   const double calculation = window_ms("calculation_ms");
@@ -388,12 +427,23 @@ std::string report(const Settings& settings) {
     const int n = paired.at(key).get<int>();
     return std::to_string(n) + (n == 1 ? one : many);
   };
-  w("- Whole processes: the floor and the program in pairs (`bench/paired_runs`): " +
-    count("warmup", " warm-up run", " warm-up runs") + " of each, then " +
+  std::string locale_names;
+  for (const LocaleRuns& runs : locales) {
+    locale_names += (locale_names.empty() ? "`LC_ALL=" : ", then `LC_ALL=") + runs.locale + "`";
+  }
+  w("- Whole processes: the floor and the program in pairs (`bench/paired_runs`), in each "
+    "locale (" +
+    locale_names + "): " + count("warmup", " warm-up run", " warm-up runs") + " of each, then " +
     count("rounds", " round", " rounds") +
     " of one run of each, which of the two goes first alternating from round to round, "
-    "so that a change of the machine's load falls on both; time from fork to `wait4`, peak RSS "
-    "its `ru_maxrss` (the figure of `/usr/bin/time -f %M`), of the same runs. The time ratio is "
+    "so that a change of the machine's load falls on both. Each process stops its own clock "
+    "and reads its peak RSS (VmHWM) at that moment, and writes both to the runner: the floor "
+    "(`bench/floor_window`, Tcl and Tk started through their C API, an empty 500x770 "
+    "toplevel) when its window is mapped and its `update` has returned; the program "
+    "(`bench/start_to_paint`: the program's own `run()` as `main` calls it, against the local "
+    "server) at the first moment its real event loop has nothing left to do after painting "
+    "the window with the first result, before the input method opens. The time runs from "
+    "fork to that moment. The time ratio is "
     "the median of the rounds' own ratios (program over floor), followed by the ratios of the "
     "means and of the medians; peak RSS is the median. Loading alone and the HTTPS stacks: "
     "`hyperfine -N --warmup " +
@@ -405,18 +455,25 @@ std::string report(const Settings& settings) {
   w("");
   w("| Figure | Target | Measured | Ratio | Met? |");
   w("|---|---|---|---|---|");
-  w(format(
-      "| Floor: bare embedded-Tk 500x770 window, mapped (`bench/floor_window`) | reference | "
-      "%.1f ms ± %.1f (median %.1f) | 1.00 | |",
-      floor_ms, floor.stddev * 1000, floor.median * 1000));
-  w(format(
-      "| Start to first result (`bench/start_to_result`) | <= 2.0x floor | "
-      "%.1f ms ± %.1f (median %.1f) | %.2fx (means %.2fx, medians %.2fx) | %s |",
-      program_ms, program.stddev * 1000, program.median * 1000, round_ratio, time_ratio,
-      median_ratio, verdict(round_ratio <= 2.0 && time_ratio <= 2.0 && median_ratio <= 2.0)));
-  w(format("| Peak RSS, floor | reference | %.1f MiB | 1.00 | |", mib(floor_kib)));
-  w(format("| Peak RSS at the first result | <= 2.0x floor | %.1f MiB | %.2fx | %s |",
-           mib(program_kib), rss_ratio, verdict(rss_ratio <= 2.0)));
+  for (const LocaleRuns& runs : locales) {
+    const char* locale = runs.locale.c_str();
+    w(
+        format("| %s: floor, bare embedded-Tk 500x770 window, mapped and idle "
+               "(`bench/floor_window`) | reference | %.1f ms ± %.1f (median %.1f) | 1.00 | |",
+               locale, runs.floor.mean * 1000, runs.floor.stddev * 1000, runs.floor.median * 1000));
+    w(format(
+        "| %s: start to the painted first result (`bench/start_to_paint`) | <= 1.5x floor | "
+        "%.1f ms ± %.1f (median %.1f) | %.2fx (means %.2fx, medians %.2fx) | %s |",
+        locale, runs.program.mean * 1000, runs.program.stddev * 1000, runs.program.median * 1000,
+        runs.round_ratio, runs.mean_ratio, runs.median_ratio,
+        verdict(runs.round_ratio <= 1.5 && runs.mean_ratio <= 1.5 && runs.median_ratio <= 1.5)));
+    w(format("| %s: peak RSS, floor | reference | %.1f MiB | 1.00 | |", locale,
+             mib(runs.floor_kib)));
+    w(
+        format("| %s: peak RSS at the painted first result | <= 1.8x floor | %.1f MiB | %.2fx | "
+               "%s |",
+               locale, mib(runs.program_kib), runs.rss_ratio, verdict(runs.rss_ratio <= 1.8)));
+  }
   w(
       format("| Gauge redraw (`draw_gradient_bar(9.76)` + repaint), median | <= 3 ms | %.2f ms | | "
              "%s |",
@@ -472,12 +529,14 @@ std::string report(const Settings& settings) {
       "character at a time, three times over (Tk's XOpenIM, then the "
       "XRegisterIMInstantiateCallback that opens one to try and calls back into Tk to open "
       "another; 10-14 ms each in a C probe): most of the floor's Tk start. The program holds "
-      "that back until its event loop starts, as the design allows (nobody types before): "
-      "while Tk_Init runs the kit's XOpenIM gives no input method and keeps Tk's callback, "
-      "and the loop hands it to Xlib, which calls Tk back to open its input method as it "
-      "would have. (There it costs about twice as much: Tcl's notifier thread exists by then, "
-      "in the floor as well, and once a second thread has existed glibc takes a lock in every "
-      "getc; 10 against 20 ms for one XOpenIM in a C probe. That comes after the first result.) "
+      "that back until its event loop has painted the first result (nobody types before, and "
+      "nothing the user cannot see yet runs before that paint): while Tk_Init runs the kit's "
+      "XOpenIM gives no input method and keeps Tk's callback, and the loop, once it has "
+      "nothing left to paint, hands it to Xlib, which calls Tk back to open its input method "
+      "as it would have. (There it costs about twice as much: Tcl's notifier thread exists by "
+      "then, in the floor as well, and once a second thread has existed glibc takes a lock in "
+      "every getc; 10 against 20 ms for one XOpenIM in a C probe. It comes after the painted "
+      "result, which is where the program's clock stops.) "
       "Tk's start also asks for Tcl's msgcat module, and Tcl's module search looks through some "
       "two dozen directories and registers every module it finds on the way (7.0 against 3.4 ms "
       "for the first `package require msgcat` in a probe); the kit registers Tcl's own copy, "
@@ -558,6 +617,37 @@ std::string report(const Settings& settings) {
     "HTTP/2, ...) at exec. See \"Loading alone\" above and the HTTPS stacks below. It links its "
     "C++ runtime statically as well (`-static-libstdc++`): the shared libstdc++ kept about "
     "0.8 MiB more resident at the first result than the parts the program uses.");
+  w("- Taken since the clock stops at the painted result (each measured by paired, alternating "
+    "runs of the start before and after it, 20 to 30 rounds in C.UTF-8 on a shared and busy "
+    "machine, and each with screenshots pixel-identical to those before, `compare -metric AE` "
+    "0): the event loop paints the filled form before the held-back input method opens; the "
+    "program is linked lean on Linux (`-ffunction-sections -fdata-sections`, "
+    "`-Wl,-O1,--as-needed,--gc-sections`: 0.98x the start's time, -0.40 MiB); one malloc arena "
+    "(`M_ARENA_MAX` 1: 1.00x, -0.21 MiB); Tk's start reads only the scripts of the widgets the "
+    "kit makes and of ttk only its fonts (0.96x, means 0.93x, -0.53 MiB); new widgets start "
+    "in the window's default font (the option database's `*Font`) instead of Tk's sans and "
+    "monospace faces, which were found, opened and then replaced (1.02x, means 0.985x, "
+    "-0.16 MiB).");
+  w("");
+  w("## What is left");
+  w("");
+  for (const LocaleRuns& runs : locales) {
+    w(format(
+        "- %s: the start to the painted result takes %.2fx the floor's time (target 1.5x) "
+        "and %.2fx its peak RSS (target 1.8x): %.1f MiB above the floor, %.1f MiB above "
+        "1.8x the floor.",
+        runs.locale.c_str(), runs.round_ratio, runs.rss_ratio,
+        mib(runs.program_kib - runs.floor_kib), mib(runs.program_kib - 1.8 * runs.floor_kib)));
+  }
+  w("- What remains above the floor, by what the parts above measure: loading the HTTPS stack "
+    "(libcurl and the system's shared OpenSSL, \"Above Tk alone\" below; OpenSSL stays shared "
+    "so that the system's security fixes reach it, and its code is most of that figure), the "
+    "TLS session, trust store and the reads' buffers, fontconfig's configuration and caches "
+    "and the fonts' glyphs (the floor draws no text), and the form's windows, colors and "
+    "corner images. The levers not taken yet: Tcl and Tk from Debian's static libraries "
+    "(an outside study measured 0.93x and -0.6 MiB; it would also change what the package "
+    "depends on), a prepared fontconfig configuration that "
+    "yields the same faces (0.88x).");
   w("");
   if (!stacks.empty()) {
     w("## HTTPS stacks");

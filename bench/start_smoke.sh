@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the whole-process tools: starts a private Xvfb and the local
-# feed server, then runs the floor, the start-to-first-result harness and
-# one profiled start once each, and one round of the two in pairs
-# (paired_runs), which must refuse a failed run. Asserts no timing.
+# feed server, then runs the floor, the start-to-first-result harness, one
+# profiled start and the program's start to its painted result once each,
+# and one round of the floor and each start in pairs (paired_runs), which
+# must refuse a failed run. Asserts no timing.
 # Usage: start_smoke.sh BENCH_DIRECTORY
 set -euo pipefail
 bench=$1
@@ -34,10 +35,18 @@ read -r port ca_file <"$work/server"
 "$bench/start_to_result" "$port" "$ca_file"
 "$bench/start_profile" "$port" "$ca_file" | grep -q '^in_process_total '
 
+"$bench/start_to_paint" "$port" "$ca_file"
+
+# Both stop their own clocks and report to the runner; a command that does
+# not (start_to_result) is timed to its exit.
 "$bench/paired_runs" --warmup 0 --rounds 1 --output "$work/paired.json" \
-  -- "$bench/floor_window" -- "$bench/start_to_result" "$port" "$ca_file"
-grep -q '"start_to_result"' "$work/paired.json"
+  -- "$bench/floor_window" -- "$bench/start_to_paint" "$port" "$ca_file"
+grep -q '"start_to_paint"' "$work/paired.json"
 grep -q '"peak_rss_kib"' "$work/paired.json"
+[ "$(grep -c '"reported": true' "$work/paired.json")" -eq 2 ]
+"$bench/paired_runs" --warmup 0 --rounds 1 --output "$work/exits.json" \
+  -- "$bench/floor_window" -- "$bench/start_to_result" "$port" "$ca_file"
+grep -q '"reported": false' "$work/exits.json"
 
 # A run that fails, by its exit status or by a signal, fails the runner with
 # the command named and no figures written.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -13,6 +14,10 @@
 #include "kit/desktop.h"
 #include "kit/tcl_call.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tovrel::app {
 namespace {
 
@@ -21,9 +26,20 @@ int floor_half(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }  // namespace
 
 int run(AppSettings settings) {
+#ifdef __GLIBC__
+  // One malloc arena: the threads that start later (the icon's and
+  // fontconfig's read-ahead, Tcl's notifier) each get an arena of their own
+  // otherwise, whose heap stays mapped; none of them allocates much, or
+  // while the user waits on it.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   try {
     TovrelApp app(std::move(settings));
-    app.mainloop();
+    std::function<void()> after_first_paint;
+    if (app.settings().after_first_paint) {
+      after_first_paint = [&app] { app.settings().after_first_paint(app); };
+    }
+    app.mainloop(after_first_paint);
     return 0;
   } catch (const kit::DisplayError& error) {
     std::fprintf(stderr, "tovrel: cannot open the window: %s\n", error.what());

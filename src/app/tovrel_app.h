@@ -28,6 +28,8 @@ namespace tovrel::app {
 // may carry a :port), https://call1.<domain>/ajax.json first.
 std::vector<std::string> mirror_addresses(std::string_view domain);
 
+class TovrelApp;
+
 // Where the program reaches out: addresses, trust, clock, message boxes and
 // the browser. The program uses the built-in values; tests replace them.
 struct AppSettings {
@@ -56,6 +58,10 @@ struct AppSettings {
   std::function<void(const std::string& url)> open_url;
   // Directory searched for "Tovrel.ico"; empty: the program file's directory.
   std::string icon_directory;
+  // Called by run() once the event loop has painted the started window,
+  // before anything the user cannot see runs; null in the program. The
+  // start-up benchmark stops its clock there.
+  std::function<void(TovrelApp& window)> after_first_paint;
 
   static AppSettings built_in();
   // Returns the built-in settings with the mirrors and the status document

@@ -105,6 +105,11 @@ RootWindow::RootWindow(Identity identity)
     throw DisplayError(std::string("Tk could not start: ") + error.what());
   }
   if (read_ahead_.valid()) read_ahead_.wait();
+  // A new widget takes its class's default font (Tk's sans, and for text
+  // its monospace face, each found by fontconfig and opened by Xft) before
+  // the kit's own replaces it; the window's default font, which the form
+  // opens in any case, stands in for them.
+  tcl_call(interp_, {"option", "add", "*Font", font_spec(identity_.default_font), "widgetDefault"});
 }
 
 RootWindow::~RootWindow() {
@@ -170,7 +175,21 @@ bool RootWindow::is_open() const {
   return !closing_ && interp_ != nullptr && detail::has_main_window(interp_);
 }
 
-void RootWindow::mainloop() {
+void RootWindow::mainloop(const std::function<void()>& after_first_paint) {
+  // Paint first: the events that reached the display and the redraws they
+  // and the filled form asked for, until the loop has nothing left to do.
+  // Only then the input method held back since Tk's start opens (10-20 ms
+  // of reading the locale's Compose table), which nobody sees.
+  // A round trip first, so that the events the X server made for what was
+  // asked until now (the mapping's exposures) are here; again after any
+  // handling, which may have asked for more.
+  bool has_handled = true;
+  while (has_handled && is_open()) {
+    detail::sync_display(interp_);
+    has_handled = false;
+    while (is_open() && Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0) has_handled = true;
+  }
+  if (after_first_paint && is_open()) after_first_paint();
   if (is_open()) detail::open_deferred_input_method(interp_);
   if (defers_input_methods_ && is_open()) {
     defers_input_methods_ = false;

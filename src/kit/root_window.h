@@ -99,8 +99,11 @@ class RootWindow : public Widget {
   // Whether the window is still there: the user may close it while an event
   // handler is running (during update(), say).
   bool is_open() const;
-  // Runs the event loop until the window is closed.
-  void mainloop();
+  // Runs the event loop until the window is closed. The loop first handles
+  // what is pending, painting the window, and calls `after_first_paint`
+  // (if given) at the first moment it has nothing left to do; the work held
+  // back from the start that nobody sees (the input method) comes after.
+  void mainloop(const std::function<void()>& after_first_paint = {});
 
   // Returns `logical` as it must be handed to Tk to read right: reordered
   // and shaped line by line (a line holding a right-to-left letter right to

@@ -170,16 +170,49 @@ TEST_F(RootWindowTest, TkFindsMsgcatWithoutAModuleSearch) {
   EXPECT_EQ(call({"package", "versions", "http"}), "");
 }
 
+// Tk's start reads the scripts of the widgets the kit makes, and of ttk
+// only its named fonts, which the classic widgets take by default.
+TEST_F(RootWindowTest, TkReadsOnlyTheStartScriptsTheKitUses) {
+  if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 only";
+  for (const char* used : {"Button", "Entry", "Text", "Menu"}) {
+    EXPECT_NE(call({"bind", used}), "") << used;
+  }
+  for (const char* unused : {"Listbox", "Scale", "Scrollbar", "Spinbox", "TButton", "TCombobox"}) {
+    EXPECT_EQ(call({"bind", unused}), "") << unused;
+  }
+  EXPECT_NE(call({"font", "actual", "TkDefaultFont", "-family"}), "");
+  EXPECT_NE(call({"lsearch", "-exact", call({"font", "names"}), "TkFixedFont"}), "-1");
+  EXPECT_EQ(call({"info", "commands", "::tk::icons::error"}), "::tk::icons::error");
+  // Tcl's own command is back once Tk has started: it reads every file.
+  EXPECT_THROW(call({"source", "/nonexistent/scale.tcl"}), TclError);
+}
+
+// A widget made without a font starts in the window's default font, not in
+// Tk's default face of its class, which would be opened only to be replaced.
+TEST_F(RootWindowTest, NewWidgetsStartInTheWindowsDefaultFont) {
+  const std::string expected = root.font_spec(test_identity().default_font);
+  for (const char* type : {"text", "entry", "label", "button", "menu"}) {
+    const std::string path = std::string(".plain_") + type;
+    call({type, path});
+    EXPECT_EQ(call({path, "cget", "-font"}), expected) << type;
+  }
+}
+
 // Input contexts cost two round trips per window at its first event; Tk's
-// input methods are off until the event loop runs, and on from then.
-TEST_F(RootWindowTest, InputMethodsWaitForTheEventLoop) {
+// input methods are off until the event loop has painted the window, and on
+// from then.
+TEST_F(RootWindowTest, InputMethodsWaitForTheFirstPaint) {
   // X input methods; Tk on Windows has none to defer.
   if (call({"tk", "windowingsystem"}) != "x11") GTEST_SKIP() << "X11 only";
   EXPECT_EQ(call({"tk", "useinputmethods"}), "0");
   call({"update"});
   EXPECT_EQ(call({"tk", "useinputmethods"}), "0");
-  call({"after", "idle", "set ::seen_in_loop [tk useinputmethods]; destroy ."});
-  root.mainloop();
+  std::string at_first_paint;
+  root.mainloop([&] {
+    at_first_paint = call({"tk", "useinputmethods"});
+    call({"after", "idle", "set ::seen_in_loop [tk useinputmethods]; destroy ."});
+  });
+  EXPECT_EQ(at_first_paint, "0");
   const char* seen = Tcl_GetVar(root.interp(), "seen_in_loop", TCL_GLOBAL_ONLY);
   ASSERT_NE(seen, nullptr);
   EXPECT_STREQ(seen, "1");

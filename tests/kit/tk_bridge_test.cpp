@@ -348,16 +348,30 @@ TEST(SelectionSharedInputTest, SelectedTextStaysReadable) {
 
 // Tk opens the display's input method when it opens the display, reading
 // the locale's Compose table three times; the kit holds that back until the
-// event loop runs, and Tk opens it then as it would have.
-TEST(InputMethod, OpensWhenTheEventLoopStarts) {
+// event loop has painted the window, and Tk opens it then as it would have.
+TEST(InputMethod, OpensOnceTheEventLoopHasPaintedTheWindow) {
   RootWindow root;
   Display* display = Tk_Display(Tk_MainWindow(root.interp()));
   // Interpreters of one process share the display: a loop may have run.
-  if (!detail::has_input_method(display)) {
+  const bool was_open = detail::has_input_method(display);
+  if (!was_open) {
     EXPECT_TRUE(detail::has_deferred_input_method(display));
   }
-  tcl_call(root.interp(), {"after", "idle", "destroy ."});
-  root.mainloop();
+  auto& frame = root.make<Frame>(root, "frame", {.fill = ColorPair{"#ff0000", "#ff0000"}});
+  tcl_call(root.interp(), {frame.path(), "configure", "-width", 60, "-height", 40});
+  frame.pack({.padx = 10, .pady = 10});
+  // Not mapped yet: the loop maps and paints it first.
+  bool has_painted = false;
+  root.mainloop([&] {
+    has_painted = true;
+    EXPECT_EQ(tcl_call(root.interp(), {"winfo", "viewable", frame.path()}), "1");
+    EXPECT_EQ(shown_pixel(root, frame.path(), 30, 20), (std::array<int, 3>{255, 0, 0}));
+    if (!was_open) {
+      EXPECT_TRUE(detail::has_deferred_input_method(display));
+    }
+    tcl_call(root.interp(), {"after", "idle", "destroy ."});
+  });
+  EXPECT_TRUE(has_painted);
   EXPECT_FALSE(detail::has_deferred_input_method(display));
   EXPECT_TRUE(detail::has_input_method(display));
 }

@@ -39,7 +39,7 @@ bool draw_text_in_given_order() {
 
 int init_tk(Tcl_Interp* interp) {
   input_methods().is_deferring = true;
-  const int code = Tk_Init(interp);
+  const int code = init_tk_with_used_scripts(interp, Tk_Init);
   input_methods().is_deferring = false;
   return code;
 }

@@ -13,6 +13,10 @@
 
 namespace tovrel::kit::detail {
 
+// Runs `init` (Tk_Init) reading only the start scripts the kit's widgets
+// use (see start_scripts.cpp).
+int init_tk_with_used_scripts(Tcl_Interp* interp, int (*init)(Tcl_Interp*));
+
 // Whether the input method of this Display* is still held back.
 bool has_deferred_input_method(void* display);
 // Whether Tk has opened an input method on this Display* since init_tk().
