@@ -31,6 +31,13 @@ wine_session_start() {
   # and whoever reads it (ctest) would wait for it until its time-out.
   # A server left over from an interrupted session is ended first.
   scripts/wine-run --sysroot "$TOVREL_WIN_SYSROOT" cmd /c exit
+  # The user's proxy settings: a direct connection, with no automatic
+  # detection, which would look for a configuration script on the network
+  # (Wine's own default when nothing is set). The proxy tests set their own.
+  scripts/wine-run reg add \
+    'HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections' \
+    /v DefaultConnectionSettings /t REG_BINARY /f \
+    /d 460000000100000001000000000000000000000000000000 >/dev/null 2>&1
   wineserver -k 2>/dev/null || true
   wineserver -w
   wineserver -p </dev/null >/dev/null 2>&1

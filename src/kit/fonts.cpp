@@ -33,7 +33,8 @@ std::string RootWindow::resolve_family(std::string_view family) const {
       std::find_if(fallbacks.begin(), fallbacks.end(),
                    [&](const Identity::Fallbacks& f) { return f.family == family; });
   std::string result(family);
-  if (fallback != fallbacks.end() && !detail::is_installed(family)) {
+  // The named family itself is held to what its stand-ins are held to.
+  if (fallback != fallbacks.end() && !detail::is_usable_stand_in(family)) {
     for (const std::string& candidate : fallback->candidates) {
       if (!candidate.empty() && detail::is_usable_stand_in(candidate)) {
         result = candidate;

@@ -71,8 +71,9 @@ void forget_prefetched_colors(void* display);
 // would otherwise load; thread-safe.
 void load_font_configuration();
 // Returns whether the system Tk draws its text with has a face of this
-// family, and one that may stand in for a Persian family (it has Persian
-// letters where the system may map a name to a face of its own choosing).
+// family, and one that may stand for a Persian family, named or in its
+// place (it has the glyphs the kit draws of Persian text where the system
+// may map a name to a face of its own choosing).
 bool is_installed(std::string_view family);
 bool is_usable_stand_in(std::string_view family);
 

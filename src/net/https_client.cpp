@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/system_proxy.h"
 #include "net/tls_floor.h"
 
 namespace tovrel::net {
@@ -160,19 +161,21 @@ CURLcode perform(CURL* curl, Transfer& transfer) {
   return result;
 }
 
-bool is_https_url(const std::string& url) {
+// Whether `url` is an https address; its host goes to `host`.
+bool is_https_url(const std::string& url, std::string& host) {
   CURLU* parsed = curl_url();
   if (parsed == nullptr) return false;
   bool is_https = false;
   if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
     char* scheme = nullptr;
-    char* host = nullptr;
+    char* name = nullptr;
     if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-      is_https = std::string_view(scheme) == "https" && host[0] != '\0';
+        curl_url_get(parsed, CURLUPART_HOST, &name, 0) == CURLUE_OK) {
+      is_https = std::string_view(scheme) == "https" && name[0] != '\0';
+      host = name;
     }
     curl_free(scheme);
-    curl_free(host);
+    curl_free(name);
   }
   curl_url_cleanup(parsed);
   return is_https;
@@ -234,6 +237,16 @@ HttpsError classify(CURLcode code, const Transfer& transfer, CURL* curl) {
   }
 }
 
+// Whether the environment names a proxy for https addresses; curl then
+// takes it (and no_proxy) itself.
+bool has_environment_proxy() {
+  for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  return false;
+}
+
 HttpsReply failure(HttpsError error, std::string text) {
   HttpsReply reply;
   reply.error = error;
@@ -245,7 +258,9 @@ HttpsReply failure(HttpsError error, std::string text) {
 
 HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   init_curl_once();
-  if (!is_https_url(url)) return failure(HttpsError::BadAddress, "not an https address: " + url);
+  std::string host;
+  if (!is_https_url(url, host))
+    return failure(HttpsError::BadAddress, "not an https address: " + url);
 
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(),
                                                                    curl_easy_cleanup);
@@ -273,6 +288,16 @@ HttpsReply https_get(const std::string& url, const HttpsOptions& options) try {
   curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
 
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+
+  // Without a proxy in the environment, the one the system's settings name
+  // for this address, if any. An https address goes through an HTTP proxy
+  // as a tunnel (CONNECT), so the peer's certificate is checked end to end
+  // as on a direct connection.
+  std::string proxy;
+  if (!has_environment_proxy()) {
+    proxy = system_proxy(url, host, transfer.timeout);
+    if (!proxy.empty()) curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+  }
 
   hold_tls_floor(curl);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);

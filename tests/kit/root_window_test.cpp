@@ -263,6 +263,20 @@ TEST(RootWindowFonts, StandInsForPersianFacesHavePersianLetters) {
   }
   EXPECT_EQ(root.resolve_family("B Nazanin"), "Tahoma");
 }
+
+// The Persian face the form names is checked as its stand-ins are: an
+// installed face of that name without the Persian glyphs is passed over.
+TEST(RootWindowFonts, NamedPersianFaceWithoutPersianGlyphsIsPassedOver) {
+  Identity identity = test_identity();
+  identity.family_fallbacks = {{"Liberation Sans", {"Tahoma"}}, {"Tahoma", {"Liberation Sans"}}};
+  RootWindow root(identity);
+  const std::string installed = tcl_call(root.interp(), {"font", "families"});
+  if (installed.find("Liberation Sans") == std::string::npos) {
+    GTEST_SKIP() << "no face without Persian letters to pass over";
+  }
+  EXPECT_EQ(root.resolve_family("Liberation Sans"), "Tahoma");
+  EXPECT_EQ(root.resolve_family("Tahoma"), "Tahoma");
+}
 #endif
 
 // --- the window icon --------------------------------------------------------

@@ -291,6 +291,54 @@ TEST_F(WidgetsTest, LabelsDrawTheVisualFormAsItStands) {
   };
   EXPECT_LT(distance(dal, sad) * 4, distance(sad, dal));
 }
+
+// Whatever Tk places after a run of text, it places where its measure of
+// the run ends. A bar after each form text, once drawn in the same run and
+// once as a text of its own at the measured width, lands on the same pixel
+// column only when Tk measures each run as wide as it draws it.
+// Disabled: alone it passes (and fails with a measure one pixel off), but
+// run beside the other tests under Wine its process twice hung after the
+// test had passed, until ctest's time-out; the cause is not found yet.
+TEST_F(WidgetsTest, DISABLED_RunsMeasureAsTheyDraw) {
+  std::vector<std::string> texts = coins;
+  texts.insert(texts.end(), {"۱۲٬۳۴۵٬۰۰۰ تومان", "آخرین بروزرسانی: ۱۴:۳۰", "حباب سکه"});
+  const std::string font = root.font_spec(Font{"", 20});
+  std::vector<std::string> paths;
+  for (const char* name : {"run_whole", "run_split"}) {
+    auto& canvas = root.make<Canvas>(root, name, {.height = 40});
+    call({canvas.path(), "configure", "-width", 400, "-background", "white", "-borderwidth", 0});
+    canvas.pack();
+    paths.push_back(canvas.path());
+  }
+  const auto last_inked = [](const std::vector<int>& columns) {
+    std::size_t last = 0;
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+      if (columns[x] > 0) last = x;
+    }
+    return last;
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::string drawn = root.display_text(text);
+    const int measured = std::stoi(call({"font", "measure", font, drawn}));
+    for (const std::string& path : paths) call({path, "delete", "all"});
+    const auto put = [&](const std::string& path, int x, const std::string& what) {
+      call({path, "create", "text", x, 20, "-anchor", "w", "-text", what, "-font", font, "-fill",
+            "black"});
+    };
+    put(paths[0], 10, drawn + "|");
+    put(paths[1], 10, drawn);
+    put(paths[1], 10 + measured, "|");
+    root.update();
+    const std::vector<int> whole = column_darkness(root.interp(), paths[0]);
+    const std::vector<int> split = column_darkness(root.interp(), paths[1]);
+    ASSERT_EQ(whole.size(), split.size());
+    // The bar ends the ink, past the measured text.
+    EXPECT_GT(last_inked(split), static_cast<std::size_t>(10 + measured));
+    EXPECT_EQ(last_inked(whole), last_inked(split)) << "measured width " << measured;
+    EXPECT_EQ(whole, split);
+  }
+}
 #endif
 
 TEST_F(WidgetsTest, LabelFollowsItsVariable) {

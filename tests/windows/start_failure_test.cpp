@@ -78,10 +78,15 @@ TEST(StartFailure, ShowsWhyInAPersianMessageBoxAndOnStandardError) {
   }
   std::wstring text;
   if (box != nullptr) {
-    // A message box's text is its static control 0xFFFF.
-    wchar_t buffer[4096] = {};
-    GetDlgItemTextW(box, 0xFFFF, buffer, 4096);
-    text = buffer;
+    // A message box's text is its static control 0xFFFF. The box's window
+    // is listed before its controls are made: wait for the text.
+    while (text.empty() && std::chrono::steady_clock::now() < give_up) {
+      wchar_t buffer[4096] = {};
+      if (GetDlgItemTextW(box, 0xFFFF, buffer, 4096) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      text = buffer;
+    }
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   }
   const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
@@ -108,8 +113,9 @@ TEST(StartFailure, ShowsWhyInAPersianMessageBoxAndOnStandardError) {
           L"ممکن است فایل‌های برنامه ناقص باشند؛ برنامه را دوباره نصب کنید.\n\n"
           L"جزئیات:\n",
           0),
-      0U);
-  EXPECT_NE(text.find(L"init.tcl"), std::wstring::npos);
+      0U)
+      << text;
+  EXPECT_NE(text.find(L"init.tcl"), std::wstring::npos) << text;
   EXPECT_NE(error_output.find("init.tcl"), std::string::npos) << error_output;
 }
 
