@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "error_names.h"
 #include "support/https_test_server.h"
 
 namespace tovrel::net {
@@ -43,32 +44,6 @@ constexpr bool kIsPeakRssMeaningful = true;
 #else
 constexpr bool kIsPeakRssMeaningful = true;
 #endif
-
-const char* name_of(HttpsError error) {
-  switch (error) {
-    case HttpsError::None:
-      return "None";
-    case HttpsError::BadAddress:
-      return "BadAddress";
-    case HttpsError::Resolve:
-      return "Resolve";
-    case HttpsError::Connect:
-      return "Connect";
-    case HttpsError::Timeout:
-      return "Timeout";
-    case HttpsError::Tls:
-      return "Tls";
-    case HttpsError::TooManyRedirects:
-      return "TooManyRedirects";
-    case HttpsError::RedirectNotHttps:
-      return "RedirectNotHttps";
-    case HttpsError::BodyTooLarge:
-      return "BodyTooLarge";
-    case HttpsError::Transfer:
-      return "Transfer";
-  }
-  return "?";
-}
 
 void expect_failure(const HttpsReply& reply, HttpsError expected) {
   EXPECT_STREQ(name_of(reply.error), name_of(expected)) << reply.error_text;

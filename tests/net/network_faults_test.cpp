@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "error_names.h"
 #include "net/https_client.h"
 #include "support/https_test_server.h"
 #include "support/name_servers.h"
@@ -41,25 +42,6 @@ constexpr milliseconds kTimeout{2000};
 // Seconds past the time-out a request may take on a loaded machine; each
 // fault, unbounded, would take 10 s or more.
 constexpr double kMargin = 1.5;
-
-const char* name_of(HttpsError error) {
-  switch (error) {
-    case HttpsError::None:
-      return "None";
-    case HttpsError::Resolve:
-      return "Resolve";
-    case HttpsError::Connect:
-      return "Connect";
-    case HttpsError::Timeout:
-      return "Timeout";
-    case HttpsError::Tls:
-      return "Tls";
-    case HttpsError::Transfer:
-      return "Transfer";
-    default:
-      return "other";
-  }
-}
 
 sockaddr_in loopback(int port = 0) {
   sockaddr_in address{};
