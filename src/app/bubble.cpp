@@ -1,6 +1,8 @@
 // The bubble calculation into the result box, and the gauge on its canvas.
 #include "core/bubble.h"
 
+#include <algorithm>
+
 #include "app/look.h"
 #include "app/texts.h"
 #include "app/tovrel_app.h"
@@ -63,9 +65,16 @@ void TovrelApp::draw_gradient_bar(double value) {
   }
   kit::tcl_call(tcl, {canvas, "create", "line", gauge.indicator_x, 0, gauge.indicator_x, 30,
                       "-fill", indicator_color, "-width", 3});
-  kit::tcl_call(
-      tcl, {canvas, "create", "text", gauge.indicator_x, 42, "-text", gauge.value_text, "-font",
-            font_spec_points(look::gauge_value_font()), "-fill", indicator_color});
+  // A face whose line is tall for its size (as under Windows) would put the
+  // figures' baseline below the canvas: the value rises until they fit.
+  const std::string value_font = font_spec_points(look::gauge_value_font());
+  const int line = kit::tcl_call_int(tcl, {"font", "metrics", value_font, "-linespace"});
+  const int ascent = kit::tcl_call_int(tcl, {"font", "metrics", value_font, "-ascent"});
+  const int canvas_height = kit::tcl_call_int(tcl, {canvas, "cget", "-height"});
+  const int baseline = look::gauge_value_y - line / 2 + ascent;
+  const int value_y = look::gauge_value_y - std::max(0, baseline - canvas_height);
+  kit::tcl_call(tcl, {canvas, "create", "text", gauge.indicator_x, value_y, "-text",
+                      gauge.value_text, "-font", value_font, "-fill", indicator_color});
   gradient_status_label->set_text(gauge.status_text);
 }
 

@@ -87,5 +87,8 @@ inline kit::Font status_font() { return persian(14); }
 inline kit::Font footer_font() { return persian(12); }
 inline kit::Font gauge_scale_font() { return persian(10, true); }
 inline kit::Font gauge_value_font() { return persian(11, true); }
+// Where the gauge's value is centred below its indicator, when its figures
+// fit above the canvas's bottom there.
+inline constexpr int gauge_value_y = 42;
 
 }  // namespace tovrel::app::look

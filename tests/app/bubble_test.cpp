@@ -129,7 +129,17 @@ TEST_F(GaugeTest, DrawsBarScaleIndicatorAndStatusOnTheRealCanvas) {
   EXPECT_EQ(item(indicator, "-fill"), "#ff6b6b");
   const auto& value_text = ids.back();
   EXPECT_EQ(item(value_text, "-text"), "9.76");
-  EXPECT_EQ(coords(value_text), std::to_string(x) + ".0 42.0");
+  // Centred 42 pixels down, or higher where the face's line would put the
+  // figures' baseline below the canvas: the figures lie inside it.
+  const std::vector<std::string> place = call_list({canvas, "coords", value_text});
+  ASSERT_EQ(place.size(), 2U);
+  EXPECT_EQ(place[0], std::to_string(x) + ".0");
+  EXPECT_LE(std::stod(place[1]), 42.0);
+  const std::vector<std::string> box = call_list({canvas, "bbox", value_text});
+  ASSERT_EQ(box.size(), 4U);
+  const std::string font = item(value_text, "-font");
+  const int baseline = std::stoi(box[1]) + std::stoi(call({"font", "metrics", font, "-ascent"}));
+  EXPECT_LE(baseline, std::stoi(call({canvas, "cget", "-height"})));
   EXPECT_EQ(app->gradient_status_label->text(),
             "حباب کم          ضریب سکه امامی به آبشده: 9.76          حباب زیاد");
   EXPECT_EQ(call({app->gradient_status_label->path(), "cget", "-text"}),
