@@ -11,14 +11,19 @@
 // Xvfb when DISPLAY is not set), the Windows desktop's on Windows. On Windows
 // the feed server is the host's (see tests/support/https_test_server_remote.cpp).
 // A state that cannot be shown is reported and skipped; the exit status is
-// then 1.
+// then 1. A window larger than the screen is taken as far as the screen
+// shows it, as its user sees it.
 //
-// Usage: take_screenshots <dir> [<width>x<height>]
-// The size is that of the private Xvfb (1920x1080 unless given); on Windows
-// the desktop is what it is and a size is refused.
+// Usage: take_screenshots [--xft-dpi <dpi>] <dir> [<width>x<height>]
+// The size is that of the private Xvfb (1920x1080 unless given), which
+// publishes the Xft.dpi resource when given one, as a scaled desktop does.
+// On Windows the desktop and its DPI (the prefix's LogPixels) are what they
+// are, and both are refused.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -121,12 +126,24 @@ Pixels screen_pixels(const Area& area) {
   return pixels;
 }
 
-// The screen area of the Tk window `path`.
+// The part of the Tk window `path` that lies on the screen: reading pixels
+// beyond its edges fails (X11) or gives black (Windows).
 Area area_of(Tcl_Interp* interp, const std::string& path) {
   const auto number = [&](const char* what) {
     return std::stoi(tcl_call(interp, {"winfo", what, path}));
   };
-  return {number("rootx"), number("rooty"), number("width"), number("height")};
+  const Area window = {number("rootx"), number("rooty"), number("width"), number("height")};
+  const int left = std::max(window.x, 0);
+  const int top = std::max(window.y, 0);
+  const int right = std::min(window.x + window.width, number("screenwidth"));
+  const int bottom = std::min(window.y + window.height, number("screenheight"));
+  if (right <= left || bottom <= top) throw std::runtime_error(path + " is off the screen");
+  const Area shown = {left, top, right - left, bottom - top};
+  if (shown.width != window.width || shown.height != window.height) {
+    std::printf("%s: %dx%d of its %dx%d lie on the screen\n", path.c_str(), shown.width,
+                shown.height, window.width, window.height);
+  }
+  return shown;
 }
 
 // Returns a new photo image holding `pixels`.
@@ -211,26 +228,40 @@ class MessageBoxShot {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  int xft_dpi = 0;
+  if (arguments.size() >= 2 && arguments[0] == "--xft-dpi") {
+    char rest = 0;
+    if (std::sscanf(arguments[1].c_str(), "%d%c", &xft_dpi, &rest) != 1 || xft_dpi < 48 ||
+        xft_dpi > 480) {
+      std::fprintf(stderr, "take_screenshots: not a DPI: %s\n", arguments[1].c_str());
+      return 2;
+    }
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  }
 #ifdef _WIN32
-  const bool has_size = false;
+  const bool takes_display_options = false;
 #else
-  const bool has_size = argc == 3;
+  const bool takes_display_options = true;
 #endif
   int screen_width = 1920;
   int screen_height = 1080;
-  if (has_size) {
+  if (arguments.size() == 2 && takes_display_options) {
     char rest = 0;
-    if (std::sscanf(argv[2], "%dx%d%c", &screen_width, &screen_height, &rest) != 2 ||
+    if (std::sscanf(arguments[1].c_str(), "%dx%d%c", &screen_width, &screen_height, &rest) != 2 ||
         screen_width < 200 || screen_height < 200) {
-      std::fprintf(stderr, "take_screenshots: not a screen size: %s\n", argv[2]);
+      std::fprintf(stderr, "take_screenshots: not a screen size: %s\n", arguments[1].c_str());
       return 2;
     }
-  }
-  if (argc != 2 && !has_size) {
-    std::fprintf(stderr, "usage: take_screenshots <dir> [<width>x<height>]\n");
+  } else if (arguments.size() != 1 || (xft_dpi != 0 && !takes_display_options)) {
+    std::fprintf(stderr, "usage: take_screenshots [--xft-dpi <dpi>] <dir> [<width>x<height>]\n");
     return 2;
   }
-  const std::string directory = argv[1];
+  const std::string directory = arguments[0];
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0' && (arguments.size() == 2 || xft_dpi != 0)) {
+    std::fprintf(stderr, "take_screenshots: DISPLAY is set: the screen and its DPI are its own\n");
+  }
   int status = 0;
   // Runs one state; a state that fails is reported and the others still run.
   const auto state = [&](const char* name, const std::function<void()>& take) {
@@ -243,7 +274,7 @@ int main(int argc, char** argv) {
   };
   try {
 #ifndef _WIN32
-    tovrel::testing::PrivateDisplay private_display(screen_width, screen_height);
+    tovrel::testing::PrivateDisplay private_display(screen_width, screen_height, xft_dpi);
 #endif
     tovrel::testing::HttpsTestServer server;
     const std::string good_feed = tovrel::testing::good_feed_document();
@@ -272,8 +303,8 @@ int main(int argc, char** argv) {
         app.calculate_button->invoke();
         const std::string shot = capture(app, box);
         tcl_call(interp, {verdicts, "copy", shot, "-to", 0, top});
+        top += std::stoi(tcl_call(interp, {"image", "height", shot}));
         tcl_call(interp, {"image", "delete", shot});
-        top += std::stoi(tcl_call(interp, {"winfo", "height", box}));
       }
       write_png(interp, verdicts, file("verdicts"));
     });

@@ -68,11 +68,12 @@ AppSettings AppSettings::on_local_server(std::string_view domain, std::string te
   return settings;
 }
 
-std::string initial_geometry(int screen_width, int screen_height) {
-  const int width = std::min(500, static_cast<int>(std::trunc(screen_width * 0.85)));
-  const int height = std::min(770, static_cast<int>(std::trunc(screen_height * 0.85)));
+std::string initial_geometry(int screen_width, int screen_height, double scale) {
+  const auto scaled = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
+  const int width = std::min(scaled(500), static_cast<int>(std::trunc(screen_width * 0.85)));
+  const int height = std::min(scaled(770), static_cast<int>(std::trunc(screen_height * 0.85)));
   const int x = floor_half(screen_width) - floor_half(width);
-  const int y = floor_half(screen_height) - floor_half(height) - 45;
+  const int y = floor_half(screen_height) - floor_half(height) - scaled(45);
   return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
          std::to_string(y);
 }
@@ -100,7 +101,7 @@ TovrelApp::TovrelApp(AppSettings settings)
   if (!settings_.local_time) settings_.local_time = kit::local_time;
   set_title(texts::window_title);
   set_minsize(500, 700);
-  set_geometry(initial_geometry(screen_width(), screen_height()));
+  set_geometry(initial_geometry(screen_width(), screen_height(), scale()));
   set_icon();
 
   set_text_of(form_variables::gold_price, "");

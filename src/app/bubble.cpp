@@ -51,28 +51,30 @@ void TovrelApp::draw_gradient_bar(double value) {
   const std::string& canvas = gradient_canvas->path();
   Tcl_Interp* tcl = interp();
   kit::tcl_call(tcl, {canvas, "delete", "all"});
-  const core::GaugeLayout gauge = core::layout_gauge(gradient_canvas->width(), value);
+  const core::GaugeLayout gauge = core::layout_gauge(gradient_canvas->width(), value, scale());
   hold_colors({look::gauge_scale, look::gauge_indicator});
   const std::string scale_color = resolve(look::gauge_scale);
   const std::string indicator_color = resolve(look::gauge_indicator);
   // The canvas holds the 450-odd colors for its life: a redraw asks the X
   // server for none of them again.
-  gradient_canvas->draw_columns(gauge.bar_colors, 0, 30);
+  const int bar_bottom = scaled(30);
+  gradient_canvas->draw_columns(gauge.bar_colors, 0, bar_bottom);
   const std::string scale_font = font_spec_points(look::gauge_scale_font());
   for (const core::GaugeScaleNumber& number : gauge.scale_numbers) {
     kit::tcl_call(tcl, {canvas, "create", "text", number.x, number.y, "-text", number.text, "-font",
                         scale_font, "-fill", scale_color, "-anchor", "center"});
   }
-  kit::tcl_call(tcl, {canvas, "create", "line", gauge.indicator_x, 0, gauge.indicator_x, 30,
-                      "-fill", indicator_color, "-width", 3});
+  kit::tcl_call(tcl, {canvas, "create", "line", gauge.indicator_x, 0, gauge.indicator_x, bar_bottom,
+                      "-fill", indicator_color, "-width", scaled(3)});
   // A face whose line is tall for its size (as under Windows) would put the
   // figures' baseline below the canvas: the value rises until they fit.
   const std::string value_font = font_spec_points(look::gauge_value_font());
   const int line = kit::tcl_call_int(tcl, {"font", "metrics", value_font, "-linespace"});
   const int ascent = kit::tcl_call_int(tcl, {"font", "metrics", value_font, "-ascent"});
   const int canvas_height = kit::tcl_call_int(tcl, {canvas, "cget", "-height"});
-  const int baseline = look::gauge_value_y - line / 2 + ascent;
-  const int value_y = look::gauge_value_y - std::max(0, baseline - canvas_height);
+  const int centre = scaled(look::gauge_value_y);
+  const int baseline = centre - line / 2 + ascent;
+  const int value_y = centre - std::max(0, baseline - canvas_height);
   kit::tcl_call(tcl, {canvas, "create", "text", gauge.indicator_x, value_y, "-text",
                       gauge.value_text, "-font", value_font, "-fill", indicator_color});
   gradient_status_label->set_text(gauge.status_text);

@@ -69,7 +69,11 @@ inline kit::Font figures(int size, bool bold = false) {
   return kit::Font{std::string(figures_face), size, bold};
 }
 
-// --- Fonts by kind of text (sizes in pixels; the gauge's in points) -------
+// --- Fonts by kind of text ------------------------------------------------
+// Sizes in pixels at 96 DPI, which the kit shows at the display's scale. The
+// gauge's are in points, which each platform turns into pixels at the DPI
+// the scale comes from: they follow it as well, and keep the size they have
+// had in the window at 96 DPI.
 
 inline kit::Font default_font() { return persian(13); }
 inline kit::Font title_font() { return persian(20, true); }
@@ -88,7 +92,7 @@ inline kit::Font footer_font() { return persian(12); }
 inline kit::Font gauge_scale_font() { return persian(10, true); }
 inline kit::Font gauge_value_font() { return persian(11, true); }
 // Where the gauge's value is centred below its indicator, when its figures
-// fit above the canvas's bottom there.
+// fit above the canvas's bottom there (in pixels at 96 DPI).
 inline constexpr int gauge_value_y = 42;
 
 }  // namespace tovrel::app::look

@@ -77,8 +77,9 @@ struct AppSettings {
 // fails.
 int run(AppSettings settings);
 
-// Returns the geometry text "WxH+X+Y" for a screen of this size.
-std::string initial_geometry(int screen_width, int screen_height);
+// Returns the geometry text "WxH+X+Y" for a screen of this size in pixels,
+// on a display of `scale` (its DPI against 96).
+std::string initial_geometry(int screen_width, int screen_height, double scale = 1.0);
 
 class TovrelApp : public kit::RootWindow {
  public:

@@ -1,6 +1,7 @@
 #include "core/gauge.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "core/numbers.h"
@@ -37,10 +38,12 @@ std::string gauge_bar_color(int column, int width) {
   return color.data();
 }
 
-GaugeLayout layout_gauge(int canvas_width, double value) {
+GaugeLayout layout_gauge(int canvas_width, double value, double scale) {
+  const auto scaled = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
   GaugeLayout layout;
-  layout.width = canvas_width <= 1 ? fallback_width : canvas_width;
+  layout.width = canvas_width <= 1 ? scaled(fallback_width) : canvas_width;
   const double width = layout.width;
+  const int shift = scaled(adjust_value);
 
   layout.bar_colors.reserve(static_cast<std::size_t>(layout.width));
   for (int column = 0; column < layout.width; ++column) {
@@ -49,8 +52,8 @@ GaugeLayout layout_gauge(int canvas_width, double value) {
 
   for (int num = 8; num <= 12; ++num) {
     GaugeScaleNumber& scale_number = layout.scale_numbers[static_cast<std::size_t>(num - 8)];
-    scale_number.x = truncate(((num - min_range) / (max_range - min_range)) * width) + adjust_value;
-    scale_number.y = 15;
+    scale_number.x = truncate(((num - min_range) / (max_range - min_range)) * width) + shift;
+    scale_number.y = scaled(15);
     scale_number.text = std::to_string(num);
   }
 
@@ -59,7 +62,7 @@ GaugeLayout layout_gauge(int canvas_width, double value) {
   clamped = clamped > min_range ? clamped : min_range;
   layout.clamped_value = clamped;
   const int pos = truncate(((clamped - min_range) / (max_range - min_range)) * width);
-  layout.indicator_x = pos + adjust_value;
+  layout.indicator_x = pos + shift;
   layout.value_text = format_two_decimals(clamped);
   layout.status_text = std::string(gauge_low_end) + std::string(gauge_gap) +
                        std::string(gauge_ratio_caption) + layout.value_text +

@@ -9,6 +9,8 @@
 
 namespace tovrel::core {
 
+// Places are in the canvas's pixels; the fixed ones below (the shift of 8,
+// the heights) are those at 96 DPI, multiplied by the display's scale.
 struct GaugeScaleNumber {
   int x = 0;  // centre, already shifted by 8
   int y = 15;
@@ -25,8 +27,9 @@ struct GaugeLayout {
   std::string status_text;   // the full status line under the canvas
 };
 
-// Returns the gauge drawing for a canvas `canvas_width` pixels wide.
-GaugeLayout layout_gauge(int canvas_width, double value);
+// Returns the gauge drawing for a canvas `canvas_width` pixels wide, on a
+// display of `scale` (its DPI against 96).
+GaugeLayout layout_gauge(int canvas_width, double value, double scale = 1.0);
 
 // Returns the bar color of column `column` of a bar `width` columns wide.
 std::string gauge_bar_color(int column, int width);

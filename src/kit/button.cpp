@@ -16,12 +16,12 @@ namespace tovrel::kit {
 
 Button::Button(Widget& parent, std::string_view name, Options options)
     : Widget(parent.root(), &parent, name),
-      options_(detail::with_clamped_radius(std::move(options))) {
+      options_(detail::at_scale(parent.root(), std::move(options))) {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
   // The frame's highlight draws the straight edges of the focus ring; the
   // corner images draw its rounded parts.
-  detail::make_outer_frame(interp, path(), detail::focus_ring_width, options_.width,
+  detail::make_outer_frame(interp, path(), window.scaled(detail::focus_ring_width), options_.width,
                            options_.height, {"-cursor", "hand2", "-takefocus", 1});
   if (options_.corner_radius > 0) detail::create_corners(window, path());
   const std::string image = text_image();
@@ -58,8 +58,8 @@ void Button::set_text(std::string_view text) {
 std::string Button::text_image() const {
   // A lone emoji, as on the theme button, is drawn from its image where the
   // system draws no color emoji.
-  return detail::lone_emoji_image(root(), options_.text,
-                                  detail::font_or_default(root(), options_.font).size);
+  return detail::lone_emoji_image(
+      root(), options_.text, root().scaled(detail::font_or_default(root(), options_.font).size));
 }
 
 void Button::show_text() {
@@ -126,7 +126,7 @@ void Button::paint() {
                              color, "-highlightcolor", ring});
   tcl_call(window.interp(), {path() + ".text", "configure", "-background", color});
   if (options_.corner_radius > 0) {
-    const int ring_width = focused_ ? detail::focus_ring_width : 0;
+    const int ring_width = focused_ ? window.scaled(detail::focus_ring_width) : 0;
     detail::paint_same_corners(*this, options_.corner_radius, ring_width, focused_ ? ring : "",
                                color);
   }

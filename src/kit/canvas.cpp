@@ -38,9 +38,14 @@ struct Canvas::ColumnWords {
 Canvas::Canvas(Widget& parent, std::string_view name, Options options)
     : Widget(parent.root(), &parent, name), background_(std::move(options.background)) {
   RootWindow& window = root();
-  std::vector<TclWord> words = {
-      "canvas",  path(),         "-borderwidth",        0,
-      "-height", options.height, "-highlightthickness", options.highlight_thickness};
+  std::vector<TclWord> words = {"canvas",
+                                path(),
+                                "-borderwidth",
+                                0,
+                                "-height",
+                                window.scaled(options.height),
+                                "-highlightthickness",
+                                window.scaled(options.highlight_thickness)};
   if (background_) {
     words.emplace_back("-background");
     words.emplace_back(window.resolve(*background_));

@@ -24,7 +24,9 @@ struct CanvasOptions {
 };
 
 // The Tk canvas; its background follows the Appearance mode. Items keep the
-// colors they were drawn in until drawn again.
+// colors they were drawn in until drawn again. The options are in pixels at
+// 96 DPI, like every size the kit takes; the items' coordinates are the
+// canvas's own pixels, at the display's scale (RootWindow::scaled).
 class Canvas : public Widget {
  public:
   using Options = CanvasOptions;

@@ -19,31 +19,33 @@ namespace tovrel::kit {
 
 namespace {
 
-int combo_button_width(const ComboBoxOptions& options) {
-  return std::max(options.height - 2 * detail::field_border, 16);
+int combo_button_width(const RootWindow& root, const ComboBoxOptions& options) {
+  return std::max(options.height - 2 * root.scaled(detail::field_border), root.scaled(16));
 }
 
 }  // namespace
 
 ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
     : Widget(parent.root(), &parent, name),
-      options_(detail::with_clamped_radius(std::move(options))) {
+      options_(detail::at_scale(parent.root(), std::move(options))) {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
-  const int inset = detail::field_border + std::max(options_.corner_radius / 2 + 2, 6);
-  const int button_width = combo_button_width(options_);
-  detail::make_outer_frame(interp, path(), detail::field_border, options_.width, options_.height,
+  const int border = window.scaled(detail::field_border);
+  const int inset =
+      border + std::max(options_.corner_radius / 2 + window.scaled(2), window.scaled(6));
+  const int button_width = combo_button_width(window, options_);
+  detail::make_outer_frame(interp, path(), border, options_.width, options_.height,
                            {"-takefocus", 1});
   tcl_call(interp, {"label", path() + ".value", "-borderwidth", 0, "-highlightthickness", 0,
                     "-padx", 0, "-pady", 0, "-anchor", "e", "-font",
                     window.font_spec(detail::font_or_default(root(), options_.font))});
   tcl_call(interp, {"place", path() + ".value", "-bordermode", "ignore", "-x", inset, "-rely", 0.5,
                     "-anchor", "w", "-relwidth", 1, "-width",
-                    -(inset + button_width + detail::field_border + 4)});
+                    -(inset + button_width + border + window.scaled(4))});
   detail::make_outer_frame(interp, path() + ".button", 0, button_width,
-                           options_.height - 2 * detail::field_border);
-  tcl_call(interp, {"place", path() + ".button", "-bordermode", "ignore", "-relx", 1, "-x",
-                    -detail::field_border, "-y", detail::field_border, "-anchor", "ne"});
+                           options_.height - 2 * border);
+  tcl_call(interp, {"place", path() + ".button", "-bordermode", "ignore", "-relx", 1, "-x", -border,
+                    "-y", border, "-anchor", "ne"});
   tcl_call(interp, {"label", path() + ".button.arrow", "-borderwidth", 0, "-highlightthickness", 0,
                     "-padx", 0, "-pady", 0});
   tcl_call(interp,
@@ -53,8 +55,8 @@ ComboBox::ComboBox(Widget& parent, std::string_view name, Options options)
   if (options_.corner_radius > 0) detail::create_corners(window, path(), {path() + ".button"});
 
   // The menu's entries call back with their index: a value is never script.
-  tcl_call(interp, {"menu", menu_path(), "-tearoff", 0, "-borderwidth", 1, "-relief", "solid",
-                    "-activeborderwidth", 0, "-font",
+  tcl_call(interp, {"menu", menu_path(), "-tearoff", 0, "-borderwidth", window.scaled(1), "-relief",
+                    "solid", "-activeborderwidth", 0, "-font",
                     window.font_spec(detail::font_or_default(root(), options_.dropdown_font))});
   const std::string picked = make_command([this](const std::vector<std::string>& args) {
     const auto index = static_cast<std::size_t>(std::stoul(args.at(0)));
@@ -115,7 +117,7 @@ void ComboBox::post_menu() {
   // Persian reader expects: a blank image before the text takes up the rest.
   const int field_width = tcl_call_int(interp, {"winfo", "width", path()});
   const std::string font = tcl_call(interp, {menu_path(), "cget", "-font"});
-  constexpr int entry_margins = 24;
+  const int entry_margins = root().scaled(24);
   for (std::size_t i = 0; i < options_.values.size(); ++i) {
     if (spacers_.size() <= i) {
       spacers_.push_back(tcl_call(interp, {"image", "create", "photo", "-height", 1}));
@@ -129,7 +131,7 @@ void ComboBox::post_menu() {
   }
   const int x = tcl_call_int(interp, {"winfo", "rootx", path()});
   const int y = tcl_call_int(interp, {"winfo", "rooty", path()}) +
-                tcl_call_int(interp, {"winfo", "height", path()}) + 2;
+                tcl_call_int(interp, {"winfo", "height", path()}) + root().scaled(2);
   tcl_call(interp, {"tk_popup", menu_path(), x, y});
 }
 
@@ -151,10 +153,9 @@ void ComboBox::paint() {
                     window.resolve(theme.focus_ring)});
   if (options_.corner_radius > 0) {
     const std::string outside = window.resolve(parent()->background());
-    const detail::CornerLook left{options_.corner_radius, detail::field_border, outside, border,
-                                  fill};
-    const detail::CornerLook right{options_.corner_radius, detail::field_border, outside, border,
-                                   button};
+    const int border_width = window.scaled(detail::field_border);
+    const detail::CornerLook left{options_.corner_radius, border_width, outside, border, fill};
+    const detail::CornerLook right{options_.corner_radius, border_width, outside, border, button};
     detail::paint_corners(window, path(), {left, right, left, right});
   }
 }

@@ -136,13 +136,14 @@ std::array<std::string, 4> corner_images(RootWindow& root, const std::string& pa
 }
 
 std::string arrow_image(RootWindow& root, const std::string& color) {
-  const std::string key = "arrow|" + color;
+  // A triangle 10 wide and 6 high at 96 DPI pointing down, sampled 4 x 4
+  // per pixel.
+  const int width = root.scaled(10);
+  const int height = root.scaled(6);
+  constexpr int samples = 4;
+  const std::string key = "arrow|" + std::to_string(width) + "|" + color;
   auto& images = root.corner_cache().images;
   if (auto found = images.find(key); found != images.end()) return found->second;
-  // A triangle 10 wide and 6 high pointing down, sampled 4 x 4 per pixel.
-  constexpr int width = 10;
-  constexpr int height = 6;
-  constexpr int samples = 4;
   const Rgb rgb = rgb_of(root, color);
   std::vector<unsigned char> rgba(static_cast<std::size_t>(width * height * 4));
   for (int y = 0; y < height; ++y) {

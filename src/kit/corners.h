@@ -23,7 +23,9 @@ inline constexpr std::array<Corner, 4> all_corners = {Corner::NorthWest, Corner:
                                                       Corner::SouthWest, Corner::SouthEast};
 
 // The colors of one rounded corner: what lies outside the shape, the border
-// ring (when border_width > 0) and the fill inside.
+// ring (when border_width > 0) and the fill inside. The radius and the width
+// are as shown, at the display's scale: the image is drawn at that size
+// rather than stretched.
 struct CornerLook {
   int radius = 0;
   int border_width = 0;
@@ -60,7 +62,8 @@ void paint_corners(RootWindow& root, const std::string& path,
 // paint_corners(); empty names when it has none.
 std::array<std::string, 4> corner_images(RootWindow& root, const std::string& path);
 
-// A small anti-aliased downward triangle of `color` on transparency.
+// A small anti-aliased downward triangle of `color` on transparency, at the
+// root's scale.
 std::string arrow_image(RootWindow& root, const std::string& color);
 
 }  // namespace detail

@@ -16,10 +16,10 @@ namespace tovrel::kit {
 
 Entry::Entry(Widget& parent, std::string_view name, Options options)
     : Widget(parent.root(), &parent, name),
-      options_(detail::with_clamped_radius(std::move(options))) {
+      options_(detail::at_scale(parent.root(), std::move(options))) {
   Tcl_Interp* interp = root().interp();
-  detail::make_outer_frame(interp, path(), detail::field_border, options_.width, options_.height,
-                           {"-cursor", "xterm"});
+  detail::make_outer_frame(interp, path(), root().scaled(detail::field_border), options_.width,
+                           options_.height, {"-cursor", "xterm"});
   if (options_.corner_radius > 0) detail::create_corners(root(), path());
   std::vector<TclWord> words = {"entry",
                                 input_path(),
@@ -38,7 +38,7 @@ Entry::Entry(Widget& parent, std::string_view name, Options options)
     words.emplace_back(options_.text_variable);
   }
   tcl_call(interp, words);
-  const int inset = std::max(options_.corner_radius, detail::field_border + 4);
+  const int inset = std::max(options_.corner_radius, root().scaled(detail::field_border + 4));
   tcl_call(interp, {"place", input_path(), "-bordermode", "ignore", "-x", inset, "-rely", 0.5,
                     "-anchor", "w", "-relwidth", 1, "-width", -2 * inset});
   // A click on the rim puts the cursor into the field as well.
@@ -68,7 +68,8 @@ void Entry::apply_appearance() {
             "-insertbackground", text, "-selectbackground", window.resolve(theme.selection_fill),
             "-selectforeground", window.resolve(theme.selection_text)});
   if (options_.corner_radius > 0) {
-    detail::paint_same_corners(*this, options_.corner_radius, detail::field_border, border, fill);
+    detail::paint_same_corners(*this, options_.corner_radius, window.scaled(detail::field_border),
+                               border, fill);
   }
 }
 

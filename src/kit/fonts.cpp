@@ -48,7 +48,7 @@ std::string RootWindow::resolve_family(std::string_view family) const {
 
 std::string RootWindow::font_spec(const Font& font) const {
   // A negative size is in pixels.
-  std::string description = font_list(*this, font, -font.size);
+  std::string description = font_list(*this, font, -scaled(font.size));
   if (held_ != nullptr) held_->hold_font(description);
   return description;
 }

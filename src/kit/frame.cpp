@@ -8,7 +8,8 @@
 namespace tovrel::kit {
 
 Frame::Frame(Widget& parent, std::string_view name, Options options)
-    : Widget(parent.root(), &parent, name), options_(std::move(options)) {
+    : Widget(parent.root(), &parent, name),
+      options_(detail::at_scale(parent.root(), std::move(options))) {
   const ColorTheme& theme = root().theme();
   if (options_.fill) {
     fill_ = *options_.fill;

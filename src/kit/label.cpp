@@ -69,7 +69,7 @@ std::string Label::text() const {
 
 void Label::refresh_display() {
   detail::show_label_text(root(), path(), text(),
-                          detail::font_or_default(root(), options_.font).size);
+                          root().scaled(detail::font_or_default(root(), options_.font).size));
 }
 
 void Label::apply_appearance() {

@@ -1,5 +1,7 @@
 #include "kit/message_box.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,14 +16,32 @@ namespace {
 
 constexpr std::string_view box = ".message_box";
 constexpr std::string_view closed_variable = "::tovrel_message_box_closed";
-// The one button: its text, its font's size in pixels and its padding.
+// The one button: its text, its font's size and its padding, in pixels at
+// 96 DPI like the other sizes here.
 constexpr std::string_view button_text_logical = "تأیید";
 constexpr int button_font_size = 14;
 constexpr int button_padding_x = 24;
 constexpr int button_padding_y = 4;
-// The message: its font's size in pixels, and the width it wraps at.
+// The message: its font's size, and the width it wraps at (in inches, which
+// Tk turns into pixels at the display's DPI).
 constexpr int message_font_size = 15;
 constexpr std::string_view message_width = "3i";
+
+// Returns Tk's error icon (32 pixels) zoomed by the whole step nearest the
+// display's scale, halves going down: a picture is not redrawn at a size.
+std::string error_icon(RootWindow& root) {
+  const int zoom = std::max(1, static_cast<int>(std::ceil(root.scale() - 0.5)));
+  if (zoom == 1) return "::tk::icons::error";
+  const std::string name = "tovrel_error_icon_" + std::to_string(zoom);
+  try {
+    tcl_call(root.interp(), {"image", "type", name});
+  } catch (const TclError&) {
+    // Not made yet.
+    tcl_call(root.interp(), {"image", "create", "photo", name});
+    tcl_call(root.interp(), {name, "copy", "::tk::icons::error", "-zoom", zoom});
+  }
+  return name;
+}
 
 }  // namespace
 
@@ -79,7 +99,7 @@ void show_message_box(RootWindow& root, std::string_view title, std::string_view
   const std::string text = box_path + ".message";
   const std::string button = box_path + ".ok_button";
   tcl_call(interp,
-           {"label", icon, "-image", "::tk::icons::error", "-background", fill, "-borderwidth", 0});
+           {"label", icon, "-image", error_icon(root), "-background", fill, "-borderwidth", 0});
   tcl_call(interp, {"label", text, "-text", wrapped, "-justify", "right", "-anchor", "e", "-font",
                     message_font, "-background", fill, "-foreground", resolve(theme.label_text),
                     "-borderwidth", 0});
@@ -107,25 +127,29 @@ void show_message_box(RootWindow& root, std::string_view title, std::string_view
                     "-borderwidth",
                     0,
                     "-padx",
-                    button_padding_x,
+                    root.scaled(button_padding_x),
                     "-pady",
-                    button_padding_y,
+                    root.scaled(button_padding_y),
                     "-cursor",
                     "hand2",
                     "-highlightthickness",
-                    2,
+                    root.scaled(2),
                     "-highlightbackground",
                     fill,
                     "-highlightcolor",
                     resolve(theme.focus_ring),
                     "-takefocus",
                     1});
-  tcl_call(interp, {"grid", text, "-row", 0, "-column", 0, "-sticky", "e", "-padx",
-                    std::vector<std::string>{"16", "8"}, "-pady", 16});
-  tcl_call(interp, {"grid", icon, "-row", 0, "-column", 1, "-sticky", "ne", "-padx",
-                    std::vector<std::string>{"0", "16"}, "-pady", 16});
-  tcl_call(interp, {"grid", button, "-row", 1, "-column", 0, "-columnspan", 2, "-pady",
-                    std::vector<std::string>{"0", "12"}});
+  const auto pad = [&root](int before, int after) {
+    return std::vector<std::string>{std::to_string(root.scaled(before)),
+                                    std::to_string(root.scaled(after))};
+  };
+  tcl_call(interp, {"grid", text, "-row", 0, "-column", 0, "-sticky", "e", "-padx", pad(16, 8),
+                    "-pady", root.scaled(16)});
+  tcl_call(interp, {"grid", icon, "-row", 0, "-column", 1, "-sticky", "ne", "-padx", pad(0, 16),
+                    "-pady", root.scaled(16)});
+  tcl_call(interp,
+           {"grid", button, "-row", 1, "-column", 0, "-columnspan", 2, "-pady", pad(0, 12)});
   tcl_call(interp, {"grid", "columnconfigure", box_path, 0, "-weight", 1});
   // Space presses a Tk button already; Return and Escape press this one.
   for (const char* key : {"<Return>", "<KP_Enter>", "<Escape>"}) {

@@ -45,6 +45,15 @@ int init_tk(Tcl_Interp* interp);
 // display, as Tk would have, once; call it when the event loop starts.
 void open_deferred_input_method(Tcl_Interp* interp);
 
+// --- Scale --------------------------------------------------------------
+
+// Returns the display's scale against 96 DPI as the platform publishes it
+// (the Xft.dpi resource on X11, the system's DPI on Windows); 1 where it
+// publishes none. Makes Tk's own points-to-pixels factor follow the same
+// DPI, where Tk does not take it from there itself. Call it once Tk runs,
+// before the first font is opened.
+double read_display_scale(Tcl_Interp* interp);
+
 // --- Colors ---------------------------------------------------------------
 
 // The colors a root window holds from its start: white and black, which

@@ -1,6 +1,7 @@
 #include "kit/root_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <future>
 
@@ -96,6 +97,8 @@ RootWindow::RootWindow(Identity identity)
     defers_input_methods_ = tcl_call(interp_, {"tk", "useinputmethods"}) == "1";
     if (defers_input_methods_) tcl_call(interp_, {"tk", "useinputmethods", "0"});
     needs_visual_order_ = draws_in_given_order;
+    // Before the first font: Tk's points follow the same DPI.
+    scale_ = std::max(1.0, detail::read_display_scale(interp_));
     tcl_call(interp_, {".", "configure", "-background", resolve(background())});
   } catch (const TclError& error) {
     held_.reset();
@@ -134,8 +137,10 @@ void RootWindow::set_title(std::string_view title) {
   tcl_call(interp_, {"wm", "title", ".", TclWord::standard_utf8(title)});
 }
 
+int RootWindow::scaled(int pixels) const { return static_cast<int>(std::lround(pixels * scale_)); }
+
 void RootWindow::set_minsize(int width, int height) {
-  tcl_call(interp_, {"wm", "minsize", ".", width, height});
+  tcl_call(interp_, {"wm", "minsize", ".", scaled(width), scaled(height)});
 }
 
 void RootWindow::set_geometry(std::string_view geometry) {

@@ -74,9 +74,18 @@ class RootWindow : public Widget {
     return made;
   }
 
+  // The display's scale against 96 DPI, as the platform publishes it (the
+  // Xft.dpi resource on X11, the system's DPI on Windows), never below 1.
+  // Every size the kit takes (widths, heights, paddings, borders, corner
+  // radii, fonts in pixels) is in pixels at 96 DPI and shown at this scale.
+  double scale() const { return scale_; }
+  // Returns `pixels` at 96 DPI as shown at the display's scale, rounded.
+  int scaled(int pixels) const;
+
   // Sets the title that window managers show (and read from _NET_WM_NAME
   // as UTF-8); they order and shape it themselves.
   void set_title(std::string_view title);
+  // The smallest size the user may give the window, in pixels at 96 DPI.
   void set_minsize(int width, int height);
   void set_geometry(std::string_view geometry);
   std::string geometry() const;  // as "wm geometry" reports it
@@ -127,9 +136,11 @@ class RootWindow : public Widget {
   // ahead of the widgets that use them, each would otherwise cost a round
   // trip when its first widget is made.
   void hold_colors(const std::vector<ColorPair>& colors);
-  // Returns a Tk font description (a list) for `font`; the size in pixels.
+  // Returns a Tk font description (a list) for `font`, its size in pixels
+  // at the display's scale.
   std::string font_spec(const Font& font) const;
-  // The same with the size in points, as canvas texts take it.
+  // The same with the size in points: the platform turns points into pixels
+  // at the DPI the scale comes from, so they follow it by themselves.
   std::string font_spec_points(const Font& font) const;
   // Returns the installed family used for `family`.
   std::string resolve_family(std::string_view family) const;
@@ -164,6 +175,7 @@ class RootWindow : public Widget {
   const ColorTheme* theme_;
   bool closing_ = false;
   bool needs_visual_order_ = false;
+  double scale_ = 1.0;
   bool defers_input_methods_ = false;  // input contexts wait for mainloop()
   std::unique_ptr<detail::CornerCache> corners_;
   std::unique_ptr<detail::HeldResources> held_;  // colors and fonts handed out

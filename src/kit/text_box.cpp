@@ -21,11 +21,12 @@ struct TextBox::Drawn {
 
 TextBox::TextBox(Widget& parent, std::string_view name, Options options)
     : Widget(parent.root(), &parent, name),
-      options_(std::move(options)),
+      options_(detail::at_scale(parent.root(), std::move(options))),
       drawn_(std::make_unique<Drawn>()) {
   RootWindow& window = root();
   Tcl_Interp* interp = window.interp();
-  detail::make_outer_frame(interp, path(), 0, 200, options_.height);
+  const int ring = window.scaled(detail::focus_ring_width);
+  detail::make_outer_frame(interp, path(), 0, window.scaled(200), options_.height);
   if (options_.corner_radius > 0) detail::create_corners(window, path());
   tcl_call(interp, {"text",
                     text_path(),
@@ -40,17 +41,17 @@ TextBox::TextBox(Widget& parent, std::string_view name, Options options)
                     "-height",
                     1,
                     "-highlightthickness",
-                    detail::focus_ring_width,
+                    ring,
                     "-takefocus",
                     1,
                     "-padx",
-                    4 - detail::focus_ring_width,
+                    window.scaled(4) - ring,
                     "-pady",
-                    4 - detail::focus_ring_width,
+                    window.scaled(4) - ring,
                     "-font",
                     window.font_spec(detail::font_or_default(root(), options_.font))});
   // Far enough in that the text's square corners stay inside the rounding.
-  const int inset = options_.corner_radius / 3 + 1;
+  const int inset = options_.corner_radius / 3 + window.scaled(1);
   tcl_call(interp, {"place", text_path(), "-bordermode", "ignore", "-x", inset, "-y", inset,
                     "-relwidth", 1, "-relheight", 1, "-width", -2 * inset, "-height", -2 * inset});
   // The box is a stop of Tab and Shift+Tab, disabled or not (Tk's text
@@ -113,7 +114,7 @@ void TextBox::insert(std::string_view index, std::string_view logical_text) {
   Tcl_Interp* interp = root().interp();
   tcl_call(interp, {text_path(), "delete", "1.0", "end"});
   drawn_->text.show(root(), text_path(), logical_,
-                    detail::font_or_default(root(), options_.font).size);
+                    root().scaled(detail::font_or_default(root(), options_.font).size));
 }
 
 std::string TextBox::selected_text() const {

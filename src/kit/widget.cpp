@@ -21,8 +21,9 @@ std::string child_path(const Widget* parent, std::string_view name) {
   return parent->path() + "." + std::string(name);
 }
 
-TclWord pad_word(const Pad& pad) {
-  return TclWord(std::vector<std::string>{std::to_string(pad.before), std::to_string(pad.after)});
+TclWord pad_word(const RootWindow& root, const Pad& pad) {
+  return TclWord(std::vector<std::string>{std::to_string(root.scaled(pad.before)),
+                                          std::to_string(root.scaled(pad.after))});
 }
 
 Font font_or_default(const RootWindow& root, const std::optional<Font>& font) {
@@ -115,14 +116,15 @@ void Widget::pack(const PackOptions& options) {
   tcl_call(root_.interp(),
            {"pack", path_, "-side", sides.at(static_cast<std::size_t>(options.side)), "-fill",
             fills.at(static_cast<std::size_t>(options.fill)), "-expand", options.expand ? 1 : 0,
-            "-padx", pad_word(options.padx), "-pady", pad_word(options.pady)});
+            "-padx", pad_word(root_, options.padx), "-pady", pad_word(root_, options.pady)});
 }
 
 void Widget::grid(const GridOptions& options) {
   static constexpr std::array<const char*, 4> stickies = {"", "ew", "e", "nsew"};
-  tcl_call(root_.interp(), {"grid", path_, "-row", options.row, "-column", options.column,
-                            "-sticky", stickies.at(static_cast<std::size_t>(options.sticky)),
-                            "-padx", pad_word(options.padx), "-pady", pad_word(options.pady)});
+  tcl_call(root_.interp(),
+           {"grid", path_, "-row", options.row, "-column", options.column, "-sticky",
+            stickies.at(static_cast<std::size_t>(options.sticky)), "-padx",
+            pad_word(root_, options.padx), "-pady", pad_word(root_, options.pady)});
 }
 
 void Widget::raise() { tcl_call(root_.interp(), {"raise", path_}); }

@@ -15,15 +15,17 @@ namespace tovrel::kit {
 
 class RootWindow;
 
-// Family, size in pixels and weight. Families that are not installed fall
-// back to the closest installed one (see RootWindow::font_spec).
+// Family, size in pixels at 96 DPI and weight. Families that are not
+// installed fall back to the closest installed one (see
+// RootWindow::font_spec).
 struct Font {
   std::string family;
   int size = 13;
   bool bold = false;
 };
 
-// Padding before (left/top) and after (right/bottom).
+// Padding before (left/top) and after (right/bottom). Like every size the
+// widgets take, in pixels at 96 DPI (see RootWindow::scale).
 struct Pad {
   int before = 0;
   int after = 0;

@@ -30,15 +30,24 @@ TEST(InitialGeometry, FollowsTheScreenSize) {
   struct Case {
     int screen_width;
     int screen_height;
+    double scale;
     const char* geometry;
   };
   constexpr Case cases[] = {
-      {1920, 1080, "500x770+710+110"}, {1366, 768, "500x652+433+13"}, {1024, 600, "500x510+262+0"},
-      {800, 500, "500x425+150+-7"},    {588, 1080, "499x770+45+110"}, {589, 1080, "500x770+44+110"},
+      {1920, 1080, 1, "500x770+710+110"},
+      {1366, 768, 1, "500x652+433+13"},
+      {1024, 600, 1, "500x510+262+0"},
+      {800, 500, 1, "500x425+150+-7"},
+      {588, 1080, 1, "499x770+45+110"},
+      {589, 1080, 1, "500x770+44+110"},
+      // Sizes and the lift of 45 at the display's scale (67.5 rounds up).
+      {2880, 1620, 1.5, "750x1155+1065+165"},
+      {3840, 2160, 2, "1000x1540+1420+220"},
+      {1920, 1080, 1.5, "750x918+585+13"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.geometry);
-    EXPECT_EQ(app::initial_geometry(c.screen_width, c.screen_height), c.geometry);
+    EXPECT_EQ(app::initial_geometry(c.screen_width, c.screen_height, c.scale), c.geometry);
   }
 }
 

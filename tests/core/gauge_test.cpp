@@ -11,19 +11,24 @@ namespace {
 TEST(LayoutGauge, ScaleNumbersStandAtFifthsOfTheWidth) {
   struct Case {
     int width;
+    double scale;
     std::array<int, 5> xs;
+    int y;
   };
   constexpr Case cases[] = {
-      {450, {8, 98, 188, 278, 368}},
-      {400, {8, 88, 168, 248, 328}},
-      {7, {8, 9, 10, 12, 13}},  // 1.4, 2.8, 4.2 and 5.6 truncate
+      {450, 1, {8, 98, 188, 278, 368}, 15},
+      {400, 1, {8, 88, 168, 248, 328}, 15},
+      {7, 1, {8, 9, 10, 12, 13}, 15},  // 1.4, 2.8, 4.2 and 5.6 truncate
+      // The shift of 8 and the height of 15 at the display's scale.
+      {675, 1.5, {12, 147, 282, 417, 552}, 23},  // 22.5 rounds up
+      {900, 2, {16, 196, 376, 556, 736}, 30},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.width);
-    const GaugeLayout layout = layout_gauge(c.width, 10);
+    SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.scale));
+    const GaugeLayout layout = layout_gauge(c.width, 10, c.scale);
     for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_EQ(layout.scale_numbers[i].x, c.xs[i]);
-      EXPECT_EQ(layout.scale_numbers[i].y, 15);
+      EXPECT_EQ(layout.scale_numbers[i].y, c.y);
       EXPECT_EQ(layout.scale_numbers[i].text, std::to_string(8 + i));
     }
   }
@@ -63,6 +68,7 @@ TEST(LayoutGauge, UnlaidCanvasIsDrawn450Wide) {
     EXPECT_EQ(layout.bar_colors.size(), 450U);
     EXPECT_EQ(layout.indicator_x, 458);
   }
+  EXPECT_EQ(layout_gauge(1, 13, 2).width, 900);  // at the display's scale
 }
 
 TEST(LayoutGauge, IndicatorFollowsTheClampedValue) {
@@ -90,6 +96,8 @@ TEST(LayoutGauge, IndicatorFollowsTheClampedValue) {
     EXPECT_EQ(layout.indicator_x, c.indicator_x);
     EXPECT_EQ(layout.value_text, c.value_text);
   }
+  // The shift at the display's scale: pos 237.6 truncates to 237, and 12 more.
+  EXPECT_EQ(layout_gauge(675, 9.76, 1.5).indicator_x, 249);
 }
 
 TEST(LayoutGauge, StatusLineRepeatsTheValueBetweenTheEnds) {

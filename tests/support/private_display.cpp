@@ -1,5 +1,7 @@
 #include "support/private_display.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,7 +13,21 @@
 
 namespace tovrel::testing {
 
-PrivateDisplay::PrivateDisplay(int width, int height) {
+namespace {
+
+void publish_xft_dpi(int dpi) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) throw std::runtime_error("the private Xvfb does not answer");
+  const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+  XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XCloseDisplay(display);
+}
+
+}  // namespace
+
+PrivateDisplay::PrivateDisplay(int width, int height, int xft_dpi) {
   const char* display = std::getenv("DISPLAY");
   if (display != nullptr && *display != '\0') return;
   int fds[2];
@@ -36,6 +52,7 @@ PrivateDisplay::PrivateDisplay(int width, int height) {
   close(fds[0]);
   if (number.empty()) throw std::runtime_error("Xvfb did not start (is it installed?)");
   setenv("DISPLAY", (":" + number).c_str(), 1);
+  if (xft_dpi != 0) publish_xft_dpi(xft_dpi);
 }
 
 PrivateDisplay::~PrivateDisplay() {
