@@ -4,7 +4,8 @@
 # from the repository's top directory, with TOVREL_WIN_SYSROOT set.
 #
 #   wine_session_start NAME   starts them (NAME for messages); exports DISPLAY
-#                             and WINEPREFIX
+#                             and WINEPREFIX; the screen is 1920x1080 unless
+#                             TOVREL_WINE_SCREEN gives another WxH
 #   wine_session_stop         stops only what wine_session_start started
 
 wine_session_xvfb_pid=""
@@ -15,7 +16,8 @@ wine_session_start() {
   # is the Linux tests' private display's.
   local display_fd display_number
   exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -noreset -nolisten tcp -screen 0 1920x1080x24 >/dev/null 2>&1 &
+  Xvfb -displayfd "$display_fd" -noreset -nolisten tcp -screen 0 "${TOVREL_WINE_SCREEN:-1920x1080}x24" \
+    >/dev/null 2>&1 &
   wine_session_xvfb_pid=$!
   read -r -t 10 -u "$display_fd" display_number || {
     echo "$1: Xvfb did not start" >&2
@@ -38,6 +40,10 @@ wine_session_start() {
     'HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections' \
     /v DefaultConnectionSettings /t REG_BINARY /f \
     /d 460000000100000001000000000000000000000000000000 >/dev/null 2>&1
+  # The display's DPI is Wine's 96 unless a program is given another (the
+  # tests of the window at each DPI set it for their own programs): one left
+  # by an interrupted run goes.
+  scripts/wine-run reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
   wineserver -k 2>/dev/null || true
   wineserver -w
   wineserver -p </dev/null >/dev/null 2>&1

@@ -13,21 +13,23 @@
 
 namespace tovrel::testing {
 
-// On X11 a private Xvfb of `width` x `height` (1920x1080 unless told);
-// on Windows the desktop the tests were given (Wine's, which the test
-// scripts make 1920x1080), whatever the size asked. Ends the process with
-// the status `body` returns; run it inside EXPECT_EXIT with the
-// "threadsafe" death test style, so that the child starts afresh.
+// On X11 a private Xvfb of `width` x `height` (1920x1080 unless told),
+// publishing the resource Xft.dpi when `xft_dpi` is not 0; on Windows the
+// desktop the tests were given (Wine's, which the test scripts make
+// 1920x1080) at the DPI of the prefix, whatever the size and DPI asked. Ends
+// the process with the status `body` returns; run it inside EXPECT_EXIT with
+// the "threadsafe" death test style, so that the child starts afresh.
 [[noreturn]] inline void exit_on_own_display(const std::function<int()>& body, int width = 1920,
-                                             int height = 1080) {
+                                             int height = 1080, int xft_dpi = 0) {
   int status = 1;
   {
 #ifndef _WIN32
     ::unsetenv("DISPLAY");
-    const PrivateDisplay display(width, height);
+    const PrivateDisplay display(width, height, xft_dpi);
 #else
     (void)width;
     (void)height;
+    (void)xft_dpi;
 #endif
     status = body();
   }

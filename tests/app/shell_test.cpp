@@ -1,5 +1,12 @@
 // The main form, the appearance switch and the resize handler.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <cmath>
+
 #include "app_fixture.h"
+#include "kit/corners.h"
 #include "kit/palette.h"
 #include "own_display.h"
 
@@ -31,11 +38,83 @@ TEST_F(AppTest, FormTreeCarriesTheAttributeNames) {
   EXPECT_EQ(call({"pack", "slaves", "."}), ".header_frame .main_frame .footer_frame");
 }
 
-// Each screen, its window as the program opens it there, after a good read
-// with the update notice and a result: every line that shows something is
-// on the screen (not unmapped by the packer for want of room), lies wholly
-// inside the window, and inside the screen where the window fits.
-TEST_F(AppTest, EveryLineShowsOnEachScreen) {
+class ScreenTest : public AppTest {
+ protected:
+  // Starts the window as the program opens it on a screen of this size,
+  // after a good read with the update notice and a result, and checks that
+  // every line that shows something is on the screen (not unmapped by the
+  // packer for want of room), lies wholly inside the window, and inside the
+  // screen where the window fits. Runs in a child process: reports what it
+  // saw on standard error.
+  void check_every_line_shows(int screen_width, int screen_height) {
+    all_mirrors(json_reply(good_feed_document()));
+    server.set_reply("status.localhost", json_reply(R"({"version":"2.0"})"));
+    start();
+    check(app->message_label != nullptr, "no update notice");
+    check(!app->result_label->get().empty(), "no result");
+    app->update();
+    const int left = number("rootx", ".");
+    const int top = number("rooty", ".");
+    const int right = left + number("width", ".");
+    const int bottom = top + number("height", ".");
+    // With the frame a window manager draws around it (a caption above, a
+    // border as wide as the sides' below), which "winfo x" and "y" place.
+    const int border = left - number("x", ".");
+    const int outer_height = bottom - number("y", ".") + border;
+    const bool fits_screen =
+        outer_height <= screen_height && right - left + 2 * border <= screen_width;
+    std::vector<std::string> pending = {"."};
+    int checked = 0;
+    while (!pending.empty()) {
+      const std::string path = pending.back();
+      pending.pop_back();
+      for (const std::string& child : call_list({"winfo", "children", path})) {
+        pending.push_back(child);
+      }
+      const std::string kind = call({"winfo", "class", path});
+      if (kind != "Label" && kind != "Entry" && kind != "Text" && kind != "Canvas") continue;
+      ++checked;
+      const int x = number("rootx", path);
+      const int y = number("rooty", path);
+      const int width = number("width", path);
+      const int height = number("height", path);
+      const std::string where = path + " at " + std::to_string(x) + "," + std::to_string(y) + " " +
+                                std::to_string(width) + "x" + std::to_string(height);
+      check(call({"winfo", "ismapped", path}) == "1", where + " is not shown");
+      check(x >= left && y >= top && x + width <= right && y + height <= bottom &&
+                height >= number("reqheight", path),
+            where + " is cut by the window " + call({"wm", "geometry", "."}));
+      check(!fits_screen ||
+                (left >= 0 && top >= 0 && right <= screen_width && bottom <= screen_height),
+            where + " lies off the screen");
+      const std::string parent = call({"winfo", "parent", path});
+      const int parent_x = number("rootx", parent);
+      const int parent_y = number("rooty", parent);
+      check(x >= parent_x && y >= parent_y && x + width <= parent_x + number("width", parent) &&
+                y + height <= parent_y + number("height", parent),
+            where + " is cut by " + parent);
+      if (kind == "Label") {
+        check(width >= number("reqwidth", path), where + " is narrower than its text");
+      } else {
+        // The fields scroll sideways only; the result box either way.
+        for (const char* view : {"xview", "yview"}) {
+          if (kind == "Canvas" || (kind == "Entry" && view == std::string_view("yview"))) continue;
+          const std::vector<std::string> shown = call_list({path, view});
+          check(shown.size() == 2 && std::stod(shown[0]) == 0 && std::stod(shown[1]) == 1,
+                where + " shows " + call({path, view}) + " of its text (" + view + ")");
+        }
+      }
+    }
+    check(checked >= 20, "only " + std::to_string(checked) + " lines found");
+  }
+
+  int number(const char* what, const std::string& path) {
+    return std::stoi(call({"winfo", what, path}));
+  }
+};
+
+// Each screen, its window as the program opens it there.
+TEST_F(ScreenTest, EveryLineShowsOnEachScreen) {
   struct Screen {
     int width;
     int height;
@@ -49,50 +128,109 @@ TEST_F(AppTest, EveryLineShowsOnEachScreen) {
     if (screen.width != 1920) continue;
 #endif
     const auto body = [&] {
-      all_mirrors(json_reply(good_feed_document()));
-      server.set_reply("status.localhost", json_reply(R"({"version":"2.0"})"));
-      start();
-      check(app->message_label != nullptr, "no update notice");
-      check(!app->result_label->get().empty(), "no result");
-      app->update();
-      const auto number = [&](const char* what, const std::string& path) {
-        return std::stoi(call({"winfo", what, path}));
-      };
-      const int left = number("rootx", ".");
-      const int top = number("rooty", ".");
-      const int right = left + number("width", ".");
-      const int bottom = top + number("height", ".");
-      const bool fits_screen = bottom - top <= screen.height;
-      std::vector<std::string> pending = {"."};
-      int checked = 0;
-      while (!pending.empty()) {
-        const std::string path = pending.back();
-        pending.pop_back();
-        for (const std::string& child : call_list({"winfo", "children", path})) {
-          pending.push_back(child);
-        }
-        const std::string kind = call({"winfo", "class", path});
-        if (kind != "Label" && kind != "Entry" && kind != "Text" && kind != "Canvas") continue;
-        ++checked;
-        const int x = number("rootx", path);
-        const int y = number("rooty", path);
-        const int width = number("width", path);
-        const int height = number("height", path);
-        const std::string where = path + " at " + std::to_string(x) + "," + std::to_string(y) +
-                                  " " + std::to_string(width) + "x" + std::to_string(height);
-        check(call({"winfo", "ismapped", path}) == "1", where + " is not shown");
-        check(x >= left && y >= top && x + width <= right && y + height <= bottom &&
-                  height >= number("reqheight", path),
-              where + " is cut by the window " + call({"wm", "geometry", "."}));
-        check(!fits_screen || (top >= 0 && bottom <= screen.height),
-              where + " lies off the screen");
-      }
-      check(checked >= 20, "only " + std::to_string(checked) + " lines found");
+      check_every_line_shows(screen.width, screen.height);
       app.reset();
       return 0;
     };
     EXPECT_EXIT(exit_on_own_display(body, screen.width, screen.height),
                 ::testing::ExitedWithCode(0), "^$");
+  }
+}
+
+#ifdef _WIN32
+// Gives the Wine prefix's user the DPI `dpi` (HKCU\Control Panel\Desktop
+// LogPixels, which each Wine program reads as it starts) for the life of this
+// object, then what was there before.
+class PrefixDpi {
+ public:
+  explicit PrefixDpi(DWORD dpi) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                    KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+    DWORD size = sizeof old_;
+    had_value_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr,
+                                  reinterpret_cast<BYTE*>(&old_), &size) == ERROR_SUCCESS;
+    RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                   sizeof dpi);
+  }
+  ~PrefixDpi() {
+    if (had_value_) {
+      RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_),
+                     sizeof old_);
+    } else {
+      RegDeleteValueW(key_, L"LogPixels");
+    }
+    RegCloseKey(key_);
+  }
+  PrefixDpi(const PrefixDpi&) = delete;
+  PrefixDpi& operator=(const PrefixDpi&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  DWORD old_ = 0;
+  bool had_value_ = false;
+};
+#endif
+
+// Each DPI a desktop publishes (Xft.dpi on X11, the display's DPI on
+// Windows), on a screen a user with it would have: the window opens at its
+// scale, and every line shows as at 96 DPI. Under Wine the desktop is the
+// one the test scripts gave (1920x1080), whatever the DPI; the other
+// programs of the prefix would see the DPI too, so ctest runs this alone.
+TEST_F(ScreenTest, EveryLineShowsAtEachDpi) {
+  struct Case {
+    int dpi;
+    int width;
+    int height;
+  };
+#ifdef _WIN32
+  constexpr Case cases[] = {
+      {96, 1920, 1080}, {120, 1920, 1080}, {144, 1920, 1080}, {192, 1920, 1080}};
+#else
+  // 144 both on a 2880x1620 panel and on a 1080p laptop at 150 %, where the
+  // window stands at its minimum height.
+  constexpr Case cases[] = {
+      {96, 1920, 1080}, {144, 2880, 1620}, {144, 1920, 1080}, {192, 3840, 2160}};
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " DPI on " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    const double scale = c.dpi / 96.0;
+    const auto body = [&] {
+      check_every_line_shows(c.width, c.height);
+      check(app->scale() == scale, "read a scale of " + std::to_string(app->scale()));
+      // The window's width (500 at 96 DPI) and the corner images, drawn
+      // at the scaled radius (15 at 96 DPI).
+      const int width = number("width", ".");
+      check(std::abs(width - 500 * scale) <= 1, "a window " + std::to_string(width) + " wide");
+      for (const std::string& image : kit::detail::corner_images(*app, app->main_frame->path())) {
+        const std::string size = call({"image", "width", image});
+        check(std::abs(std::stoi(size) - 15 * scale) <= 0.5, "a corner " + size + " wide");
+      }
+      // The gauge's value: its figures, from the top of its line down to
+      // the baseline, lie inside the canvas.
+      const std::string canvas = app->gradient_canvas->path();
+      const std::vector<std::string> items = call_list({canvas, "find", "all"});
+      check(!items.empty(), "an empty gauge");
+      if (!items.empty()) {
+        const std::string value = items.back();
+        const std::vector<std::string> box = call_list({canvas, "bbox", value});
+        const std::string font = call({canvas, "itemcget", value, "-font"});
+        const int top = std::stoi(box.at(1));
+        const int baseline = top + std::stoi(call({"font", "metrics", font, "-ascent"}));
+        check(top >= 0 && baseline <= number("height", canvas),
+              "the gauge's value from " + std::to_string(top) + " to its baseline at " +
+                  std::to_string(baseline) + " on a canvas " + call({"winfo", "height", canvas}) +
+                  " high");
+      }
+      app.reset();
+      return 0;
+    };
+#ifdef _WIN32
+    const PrefixDpi dpi(static_cast<DWORD>(c.dpi));
+#endif
+    EXPECT_EXIT(exit_on_own_display(body, c.width, c.height, c.dpi), ::testing::ExitedWithCode(0),
+                "^$");
   }
 }
 
