@@ -31,6 +31,8 @@ Entry::Entry(Widget& parent, std::string_view name, Options options)
                                 "flat",
                                 "-justify",
                                 options_.justify,
+                                "-insertwidth",
+                                root().scaled(2),  // Tk's own 2 at 96 DPI
                                 "-font",
                                 root().font_spec(detail::font_or_default(root(), options_.font))};
   if (!options_.text_variable.empty()) {
