@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "kit/corners.h"
 #include "kit/tcl_call.h"
 #include "kit/widgets.h"
 #ifndef _WIN32
 #include "support/x_input.h"
+// Xlib's macros clash with the kit's names; it comes last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #endif
 
 namespace tovrel::kit {
@@ -438,6 +444,73 @@ TEST_F(IconTest, PngEntriesReachTheWindowManagerAsTkReadsThem) {
   const auto by_tk = tovrel::testing::top_level_property(window, "_NET_WM_ICON");
   ASSERT_TRUE(by_tk.has_value());
   EXPECT_TRUE(ours->bytes == by_tk->bytes);
+}
+
+// The scale follows the Xft.dpi resource the display holds when the
+// process first opens it (Xlib reads the resources once): sizes in pixels
+// at 96 DPI (a font, a corner radius) are shown at DPI/96, and Tk's own
+// points-to-pixels factor is set to the same DPI so that Xft draws a pixel
+// size at that size. Less than 96 DPI, or no number, leaves the design's
+// sizes; no number leaves Tk's factor, taken from the screen's size.
+TEST(RootWindowScale, FollowsXftDpi) {
+  struct Case {
+    const char* resources;
+    double scale;
+    const char* font_size;  // of a 13-pixel font at 96 DPI
+    int corner;             // of a 10-pixel radius at 96 DPI
+    double tk_scaling;      // 0: Tk's own
+  };
+  constexpr Case cases[] = {
+      {"", 1, "-13", 10, 0},
+      {"Xft.dpi:\t144\n", 1.5, "-20", 15, 2},            // 19.5 rounds up
+      {"Xft.dpi:\t120\n", 1.25, "-16", 13, 120 / 72.0},  // 16.25, 12.5
+      {"Xft.antialias:\t1\nXft.dpi:\t192\n", 2, "-26", 20, 192 / 72.0},
+      {"Xft.dpi:\t72\n", 1, "-13", 10, 1},
+      {"Xft.dpi:\tlarge\n", 1, "-13", 10, 0},
+  };
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  // What Tk makes of the screen's size in millimetres.
+  const int screen = DefaultScreen(display);
+  const double screen_scaling =
+      25.4 / 72 * DisplayWidth(display, screen) / DisplayWidthMM(display, screen);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resources);
+    const std::string resources = c.resources;
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(display, False);
+    // In a process of its own, which opens the display afresh.
+    const auto body = [&] {
+      const auto check = [](bool holds, const std::string& seen) {
+        if (!holds) std::fprintf(stderr, "%s\n", seen.c_str());
+      };
+      {
+        RootWindow root;
+        check(root.scale() == c.scale, "a scale of " + std::to_string(root.scale()));
+        const std::string font = root.font_spec(Font{"Some Unknown Face", 13});
+        check(font == std::string("{Some Unknown Face} ") + c.font_size + " normal", font);
+        const std::string scaling = tcl_call(root.interp(), {"tk", "scaling"});
+        // Tk keeps the factor as the screen's width in whole millimetres.
+        const double expected = c.tk_scaling != 0 ? c.tk_scaling : screen_scaling;
+        check(std::abs(std::stod(scaling) / expected - 1) < 0.002, "tk scaling " + scaling);
+        auto& frame = root.make<Frame>(root, "rounded_frame", {.corner_radius = 10});
+        frame.pack({.padx = 10, .pady = 10});
+        root.update();
+        for (const std::string& image : detail::corner_images(root, frame.path())) {
+          const std::string width = tcl_call(root.interp(), {"image", "width", image});
+          check(width == std::to_string(c.corner), "a corner " + width + " wide");
+        }
+      }
+      std::fflush(nullptr);
+      std::_Exit(0);
+    };
+    EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "^$");
+  }
+  XDeleteProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER);
+  XCloseDisplay(display);
 }
 
 // Windows always has its desktop.
