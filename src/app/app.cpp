@@ -100,7 +100,7 @@ TovrelApp::TovrelApp(AppSettings settings)
   if (settings_.mirrors.empty()) throw std::invalid_argument("no address of the price feed");
   if (!settings_.local_time) settings_.local_time = kit::local_time;
   set_title(texts::window_title);
-  set_minsize(500, 700);
+  set_minsize(scaled(500), minimum_height(false));
   set_geometry(initial_geometry(screen_width(), screen_height(), scale()));
   set_icon();
 
@@ -115,6 +115,7 @@ TovrelApp::TovrelApp(AppSettings settings)
   const std::string notice = check_status();
   fetch_prices();
   if (!notice.empty()) show_message_label(notice);
+  set_minsize(scaled(500), minimum_height(true));
 }
 
 std::filesystem::path TovrelApp::icon_path(const AppSettings& settings) {

@@ -87,6 +87,9 @@ class TovrelApp : public kit::RootWindow {
 
   void create_widgets();
   void on_resize(const std::string& widget_path);
+  // The smallest height the user may give the window, in pixels; with the
+  // form built, tall enough for its every line.
+  int minimum_height(bool form_built);
   void toggle_theme();
   void draw_gradient_bar(double value);
   void fetch_prices();

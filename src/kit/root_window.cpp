@@ -140,7 +140,7 @@ void RootWindow::set_title(std::string_view title) {
 int RootWindow::scaled(int pixels) const { return static_cast<int>(std::lround(pixels * scale_)); }
 
 void RootWindow::set_minsize(int width, int height) {
-  tcl_call(interp_, {"wm", "minsize", ".", scaled(width), scaled(height)});
+  tcl_call(interp_, {"wm", "minsize", ".", width, height});
 }
 
 void RootWindow::set_geometry(std::string_view geometry) {

@@ -85,7 +85,7 @@ class RootWindow : public Widget {
   // Sets the title that window managers show (and read from _NET_WM_NAME
   // as UTF-8); they order and shape it themselves.
   void set_title(std::string_view title);
-  // The smallest size the user may give the window, in pixels at 96 DPI.
+  // The smallest size the user may give the window, in the screen's pixels.
   void set_minsize(int width, int height);
   void set_geometry(std::string_view geometry);
   std::string geometry() const;  // as "wm geometry" reports it

@@ -49,6 +49,15 @@ int VerticalFit::requested_height() {
   return tcl_call_int(interp_, {"winfo", "reqheight", path_});
 }
 
+int VerticalFit::smallest_height() {
+  find_spacings(path_);
+  const int standing = step_;
+  apply(0);
+  const int height = requested_height();
+  apply(standing);
+  return height;
+}
+
 bool VerticalFit::fit() {
   if (tcl_call(interp_, {"winfo", "exists", path_}) != "1") return false;
   find_spacings(path_);

@@ -26,6 +26,9 @@ class VerticalFit {
   // already stands at its full size and fits. Returns whether the content
   // fits the window (false also while the window has no height yet).
   bool fit();
+  // Returns the content's height with no padding at all: the least it can
+  // fit into. Leaves the padding as it stood.
+  int smallest_height();
   // Returns the fraction of the full padding now given, from 0 to 1.
   double factor() const { return static_cast<double>(step_) / steps; }
 

@@ -46,7 +46,8 @@ class ScreenTest : public AppTest {
   // packer for want of room), lies wholly inside the window, and inside the
   // screen where the window fits. Runs in a child process: reports what it
   // saw on standard error.
-  void check_every_line_shows(int screen_width, int screen_height) {
+  // Returns whether the window, with its frame, fits the screen.
+  bool check_every_line_shows(int screen_width, int screen_height) {
     all_mirrors(json_reply(good_feed_document()));
     server.set_reply("status.localhost", json_reply(R"({"version":"2.0"})"));
     start();
@@ -106,6 +107,7 @@ class ScreenTest : public AppTest {
       }
     }
     check(checked >= 20, "only " + std::to_string(checked) + " lines found");
+    return fits_screen;
   }
 
   int number(const char* what, const std::string& path) {
@@ -187,7 +189,7 @@ TEST_F(ScreenTest, EveryLineShowsAtEachDpi) {
       {96, 1920, 1080}, {120, 1920, 1080}, {144, 1920, 1080}, {192, 1920, 1080}};
 #else
   // 144 both on a 2880x1620 panel and on a 1080p laptop at 150 %, where the
-  // window stands at its minimum height.
+  // scaled minimum height would not fit the screen.
   constexpr Case cases[] = {
       {96, 1920, 1080}, {144, 2880, 1620}, {144, 1920, 1080}, {192, 3840, 2160}};
 #endif
@@ -197,7 +199,8 @@ TEST_F(ScreenTest, EveryLineShowsAtEachDpi) {
                  std::to_string(c.height));
     const double scale = c.dpi / 96.0;
     const auto body = [&] {
-      check_every_line_shows(c.width, c.height);
+      // Even where the scaled minimum height is more than the screen has.
+      check(check_every_line_shows(c.width, c.height), "a window off the screen");
       check(app->scale() == scale, "read a scale of " + std::to_string(app->scale()));
       // The window's width (500 at 96 DPI) and the corner images, drawn
       // at the scaled radius (15 at 96 DPI).
