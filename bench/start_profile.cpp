@@ -177,19 +177,19 @@ Category category_of_command(int objc, Tcl_Obj* const objv[]) {
 #endif
 
 #define TOVREL_PASS_ON_TK(result, name, category, parameters, arguments) \
-  TOVREL_TK_DECLARE(result, name, parameters)                             \
-  extern "C" result TOVREL_TK_NAME(name) parameters {                     \
-    TOVREL_TK_REAL(result, name, parameters)                              \
-    const Measured measured(category);                                    \
-    return real_function arguments;                                       \
+  TOVREL_TK_DECLARE(result, name, parameters)                            \
+  extern "C" result TOVREL_TK_NAME(name) parameters {                    \
+    TOVREL_TK_REAL(result, name, parameters)                             \
+    const Measured measured(category);                                   \
+    return real_function arguments;                                      \
   }
 #define TOVREL_PASS_ON_TK_OUTERMOST(result, name, category, parameters, arguments) \
-  TOVREL_TK_DECLARE(result, name, parameters)                                       \
-  extern "C" result TOVREL_TK_NAME(name) parameters {                               \
-    TOVREL_TK_REAL(result, name, parameters)                                        \
-    if (!is_main_thread() || !stack().empty()) return real_function arguments;      \
-    const Measured measured(category);                                              \
-    return real_function arguments;                                                 \
+  TOVREL_TK_DECLARE(result, name, parameters)                                      \
+  extern "C" result TOVREL_TK_NAME(name) parameters {                              \
+    TOVREL_TK_REAL(result, name, parameters)                                       \
+    if (!is_main_thread() || !stack().empty()) return real_function arguments;     \
+    const Measured measured(category);                                             \
+    return real_function arguments;                                                \
   }
 
 TOVREL_TK_DECLARE(int, Tcl_EvalObjv, (Tcl_Interp*, int, Tcl_Obj* const[], int))
@@ -223,9 +223,9 @@ TOVREL_PASS_ON_TK(Tcl_Interp*, Tcl_CreateInterp, TkStart, (), ())
 TOVREL_PASS_ON_TK(int, Tcl_Init, TkStart, (Tcl_Interp * interp), (interp))
 TOVREL_PASS_ON_TK(int, Tk_Init, TkStart, (Tcl_Interp * interp), (interp))
 TOVREL_PASS_ON_TK(int, Tk_PhotoPutBlock, Images,
-               (Tcl_Interp * interp, void* handle, void* block, int x, int y, int width, int height,
-                int composite),
-               (interp, handle, block, x, y, width, height, composite))
+                  (Tcl_Interp * interp, void* handle, void* block, int x, int y, int width,
+                   int height, int composite),
+                  (interp, handle, block, x, y, width, height, composite))
 
 TOVREL_PASS_ON(int, png_image_begin_read_from_memory, Images,
                (void* image, const void* memory, std::size_t size), (image, memory, size))
@@ -233,15 +233,16 @@ TOVREL_PASS_ON(int, png_image_finish_read, Images,
                (void* image, const void* background, void* buffer, int row_stride, void* colormap),
                (image, background, buffer, row_stride, colormap))
 TOVREL_PASS_ON_TK_OUTERMOST(void*, Tk_GetGC, GaugeItems,
-                         (void* window, unsigned long mask, void* values), (window, mask, values))
-TOVREL_PASS_ON_TK_OUTERMOST(void*, Tk_GetColor, Colors, (void* interp, void* window, const char* name),
-                         (interp, window, name))
-TOVREL_PASS_ON_TK_OUTERMOST(void*, Tk_GetFont, Fonts, (void* interp, void* window, const char* name),
-                         (interp, window, name))
+                            (void* window, unsigned long mask, void* values),
+                            (window, mask, values))
+TOVREL_PASS_ON_TK_OUTERMOST(void*, Tk_GetColor, Colors,
+                            (void* interp, void* window, const char* name), (interp, window, name))
+TOVREL_PASS_ON_TK_OUTERMOST(void*, Tk_GetFont, Fonts,
+                            (void* interp, void* window, const char* name), (interp, window, name))
 TOVREL_PASS_ON_TK_OUTERMOST(Tcl_Obj*, Tcl_ObjSetVar2, Configure,
-                         (Tcl_Interp * interp, Tcl_Obj* name, Tcl_Obj* index, Tcl_Obj* value,
-                          int flags),
-                         (interp, name, index, value, flags))
+                            (Tcl_Interp * interp, Tcl_Obj* name, Tcl_Obj* index, Tcl_Obj* value,
+                             int flags),
+                            (interp, name, index, value, flags))
 TOVREL_PASS_ON_TK_OUTERMOST(int, Tcl_DoOneEvent, LayoutPaint, (int flags), (flags))
 TOVREL_PASS_ON_OUTERMOST(int, XSync, LayoutPaint, (void* display, int discard), (display, discard))
 

@@ -160,6 +160,14 @@ if(NOT TOVREL_SYSTEM_CURL)
     "# GETs."
     "tovrel: embedded-library curl [${TOVREL_PROGRAM_FILE}]")
 endif()
+set(TOVREL_TCL_TK_OVERRIDE "")
+if(TOVREL_STATIC_TCL_TK)
+  string(JOIN "\n" TOVREL_TCL_TK_OVERRIDE
+    "# Tcl and Tk are linked in for a shorter start; these misspellings are in"
+    "# Tcl's own messages."
+    "tovrel: spelling-error-in-binary postive positive [${TOVREL_PROGRAM_FILE}]"
+    "tovrel: spelling-error-in-binary proccess process [${TOVREL_PROGRAM_FILE}]")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/lintian-overrides.in ${_tovrel_docs}/lintian-overrides @ONLY)
 install(FILES ${_tovrel_docs}/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tovrel)
