@@ -163,9 +163,9 @@ endif()
 set(TOVREL_TCL_TK_OVERRIDE "")
 if(TOVREL_STATIC_TCL_TK)
   string(JOIN "\n" TOVREL_TCL_TK_OVERRIDE
-    "# Tcl and Tk are linked in for a shorter start; these misspellings are in"
-    "# Tcl's own messages."
+    "# Tcl is linked in for a shorter start; the misspelling is in its own message."
     "tovrel: spelling-error-in-binary postive positive [${TOVREL_PROGRAM_FILE}]"
+    "# Tcl is linked in for a shorter start; the misspelling is in its own message."
     "tovrel: spelling-error-in-binary proccess process [${TOVREL_PROGRAM_FILE}]")
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/lintian-overrides.in ${_tovrel_docs}/lintian-overrides @ONLY)
