@@ -330,8 +330,11 @@ constexpr std::array<MemoryGroup, 13> memory_groups = {{
     {"Font files (FreeType reads the faces' tables from the mapped files)",
      "Fewer faces or sizes: the design's fonts; the color emoji face alone is most of it"},
     {"fontconfig's caches and the locale's data", "Nothing: the floor maps the locale too"},
-    {"Heap (brk): Tcl's objects and allocator blocks, Tk's widgets, the feed's text, TLS",
-     "A smaller form or feed; Tcl's allocator keeps its blocks"},
+    {"Heap (brk): Tcl's objects and allocator blocks, Tk's widgets, fonts, TLS",
+     "At the peak, by a heap profile (valgrind's massif): mostly Tcl's allocator blocks, which "
+     "it keeps for reuse (the floor has its share), then Xft's glyph tables of each font "
+     "opened, FreeType's faces, OpenSSL's tables and the held graphics contexts: fewer fonts "
+     "or widgets, which the design fixes"},
     {"Anonymous mappings and stacks: malloc's large blocks, thread stacks",
      "Freed blocks given back earlier; little left"},
     {"Other mappings", ""},
