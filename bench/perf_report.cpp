@@ -816,10 +816,12 @@ std::string report(const Settings& settings) {
     "kit makes and of ttk only its fonts (0.96x, means 0.93x, -0.53 MiB); new widgets start "
     "in the window's default font (the option database's `*Font`) instead of Tk's sans and "
     "monospace faces, which were found, opened and then replaced (1.02x, means 0.985x, "
-    "-0.16 MiB); Tcl and Tk linked from Debian's static libraries (0.85x, means 0.90x, "
-    "-0.23 MiB: the dynamic loader no longer relocates two large libraries, and only their "
-    "object files the program calls into are linked). The floor keeps the shared libraries "
-    "any embedded-Tk program gets.");
+    "-0.16 MiB); Tcl and Tk linked from Debian's static libraries (four paired runs of 20 to 40 "
+    "rounds, three in C.UTF-8 and one in fa_IR.UTF-8: 0.85x to 1.03x the start's time, no "
+    "gain beyond the noise in the later two in C.UTF-8; -0.19 to -0.24 MiB in each: only the "
+    "object files the program calls into are linked, and the dynamic loader no longer "
+    "relocates two large libraries). The floor keeps the shared libraries any embedded-Tk "
+    "program gets.");
   w("- Not taken: a prepared fontconfig configuration (an outside study measured 0.88x, "
     "when fontconfig's start still ran on the main thread). Here fontconfig's configuration "
     "is read on the read-ahead thread while Tk starts, and what is left of fontconfig on the "
