@@ -83,7 +83,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> part_lab
     {"fonts", "Fonts (fontconfig matching, Xft opening, glyph loading and drawing)"},
     {"x_colors", "X colors (replies of the batches; the rest one round trip each)"},
     {"widget_creation", "Widget creation (less its fonts and colors)"},
-    {"photo_images", "Photo images: rounded corners and the icon (decoding, pixels)"},
+    {"photo_images", "Photo images: the rounded corners' pixels"},
     {"tcl_configure", "Configure, pack, grid, place, bind, wm, winfo; variable writes"},
     {"gauge_items", "The gauge's canvas items and the graphics contexts held for them"},
     {"layout_paint", "update and event handling: geometry, mapping, painting"},
@@ -302,6 +302,189 @@ std::string load_average() {
   std::array<double, 3> averages{};
   if (getloadavg(averages.data(), 3) != 3) return "unknown";
   return format("%.2f %.2f %.2f", averages[0], averages[1], averages[2]);
+}
+
+// --- Where the peak RSS goes ----------------------------------------------
+// One start of the floor and of the program, each with a copy of its
+// /proc/self/smaps at the moment its clock stopped (report_to_runner.h).
+
+struct MemoryGroup {
+  std::string_view label;
+  std::string_view remedy;  // what would remove it, and at what cost
+};
+
+// Groups by mapping, in the order shown; `group_of` picks one for a mapping.
+constexpr std::array<MemoryGroup, 13> memory_groups = {{
+    {"OpenSSL (libcrypto, libssl): code, read-only data, data its relocations touch",
+     "Linking it statically or a smaller TLS library; ruled out: OpenSSL stays shared so that "
+     "the system's security fixes reach it"},
+    {"The program's file (its code and data; what was linked in: below)", "See below"},
+    {"Tcl and Tk as shared libraries", "Linked in, as the program does (below)"},
+    {"C++ runtime as shared libraries (libstdc++, libgcc_s)",
+     "Linked in, as the program does (below)"},
+    {"C library, dynamic loader, libm", "Nothing: every process pays it"},
+    {"Xlib, XCB and X extensions", "Nothing: Tk's own"},
+    {"Font stack: fontconfig, FreeType, Xft, expat, libpng, zlib",
+     "Nothing while the form draws text; the floor draws none, so it maps few pages of them"},
+    {"FriBidi", "Nothing: the Persian text's order"},
+    {"Font files (FreeType reads the faces' tables from the mapped files)",
+     "Fewer faces or sizes: the design's fonts; the color emoji face alone is most of it"},
+    {"fontconfig's caches and the locale's data", "Nothing: the floor maps the locale too"},
+    {"Heap (brk): Tcl's objects and allocator blocks, Tk's widgets, fonts, TLS",
+     "At the peak, by a heap profile (valgrind's massif): mostly Tcl's allocator blocks, which "
+     "it keeps for reuse (the floor has its share), then Xft's glyph tables of each font "
+     "opened, FreeType's faces, OpenSSL's tables and the held graphics contexts: fewer fonts "
+     "or widgets, which the design fixes"},
+    {"Anonymous mappings and stacks: malloc's large blocks, thread stacks",
+     "Freed blocks given back earlier; little left"},
+    {"Other mappings", ""},
+}};
+
+std::size_t group_of(std::string_view path, std::string_view executable) {
+  const auto has = [&](std::string_view part) { return path.find(part) != std::string_view::npos; };
+  if (has("libcrypto.so") || has("libssl.so")) return 0;
+  if (!executable.empty() && path == executable) return 1;
+  if (has("libtcl8") || has("libtk8")) return 2;
+  if (has("libstdc++.so") || has("libgcc_s.so")) return 3;
+  if (has("/libc.so") || has("/ld-linux") || has("/libm.so") || has("/libmvec.so")) return 4;
+  if (has("libXft") || has("libfontconfig") || has("libfreetype") || has("libexpat") ||
+      has("libpng") || has("/libz.so") || has("libbrotli") || has("libbz2")) {
+    return 6;
+  }
+  if (has("/libX") || has("/libxcb")) return 5;
+  if (has("libfribidi")) return 7;
+  if (path.ends_with(".ttf") || path.ends_with(".otf") || path.ends_with(".ttc")) return 8;
+  if (has("/fontconfig/") || has("/locale") || has("/gconv/")) return 9;
+  if (path == "[heap]") return 10;
+  if (path.empty() || path == "[stack]" || path.starts_with("[anon")) return 11;
+  return 12;
+}
+
+struct MemoryUse {
+  std::array<double, memory_groups.size()> kib{};
+  double total_kib = 0;
+  double peak_kib = 0;  // VmHWM when the clock stopped
+};
+
+// Returns the resident KiB of each group of a smaps copy; the executable is
+// the file of its first mapping.
+MemoryUse read_smaps(const std::string& path, const std::string& report) {
+  MemoryUse use;
+  std::istringstream lines(read_file(path));
+  std::string line, executable;
+  std::size_t group = memory_groups.size() - 1;
+  while (std::getline(lines, line)) {
+    const std::size_t dash = line.find('-');
+    const bool is_header =
+        dash != std::string::npos && dash > 0 && line.find_first_not_of("0123456789abcdef") == dash;
+    if (is_header) {
+      std::istringstream words(line);
+      std::string range, permissions, offset, device, inode, file;
+      words >> range >> permissions >> offset >> device >> inode;
+      std::getline(words, file);
+      file = trim(file);
+      if (executable.empty()) executable = file;
+      group = group_of(file, executable);
+    } else if (line.starts_with("Rss:")) {
+      const double kib = to_number(trim(line.substr(4, line.find("kB") - 4)), path + " Rss");
+      use.kib[group] += kib;
+      use.total_kib += kib;
+    }
+  }
+  const auto words = read_words(read_file(report));
+  if (words.empty() || words.front().size() != 2) throw std::runtime_error(report + ": no report");
+  use.peak_kib = to_number(words.front()[1], report);
+  return use;
+}
+
+// The executable's resident pages by what was linked in: the linker's map
+// names the input file of each section, the pages file lists the resident
+// pages by link-time address.
+constexpr std::array<MemoryGroup, 6> linked_in_parts = {{
+    {"Tk (libtk8.6.a)",
+     "A Tk built without what the form leaves unused: a Tk of our own to "
+     "maintain; its unused scripts are already left unread"},
+    {"Tcl (libtcl8.6.a)", "Nothing short of a Tcl of our own: the interpreter Tk runs on"},
+    {"libcurl (static, built from Debian's sources)",
+     "A client written by hand on OpenSSL: ruled out, libcurl is the client both platforms "
+     "share"},
+    {"C++ runtime (libstdc++.a, libgcc)", "Nothing: shared, it kept about 0.8 MiB more"},
+    {"The program's own code: app, kit, core, net (with nlohmann/json inlined)", "Nothing"},
+    {"Start files and what the linker makes (dynamic symbols, relocations, PLT, GOT)",
+     "Fewer imported symbols; little"},
+}};
+
+std::size_t linked_in_part(std::string_view file) {
+  const auto has = [&](std::string_view part) { return file.find(part) != std::string_view::npos; };
+  if (has("libtk8.6.a") || has("libtkstub")) return 0;
+  if (has("libtcl8.6.a") || has("libtclstub")) return 1;
+  if (has("libcurl.a")) return 2;
+  if (has("libstdc++") || has("libsupc++") || has("libgcc.a") || has("libgcc_eh.a")) return 3;
+  if (has("libtovrel_") || has("CMakeFiles/")) return 4;
+  return 5;
+}
+
+std::array<double, linked_in_parts.size()> read_linked_in(const std::string& map_path,
+                                                          const std::string& pages_path) {
+  struct Section {
+    unsigned long start;
+    unsigned long size;
+    std::size_t part;
+  };
+  std::vector<Section> sections;
+  std::istringstream lines(read_file(map_path));
+  std::string line;
+  bool in_memory_map = false;
+  bool is_loaded = true;
+  while (std::getline(lines, line)) {
+    if (!in_memory_map) {
+      in_memory_map = line.starts_with("Linker script and memory map");
+      continue;
+    }
+    // An output section starts at the line's first column; only those loaded
+    // into memory count (the debugging sections' addresses start again at 0).
+    if (!line.empty() && line.front() == '.') {
+      is_loaded = !line.starts_with(".debug") && !line.starts_with(".comment") &&
+                  !line.starts_with(".stab") && !line.starts_with(".gnu_debug");
+    }
+    if (!is_loaded) continue;
+    // " .section 0xADDRESS 0xSIZE FILE", the name on a line of its own when long.
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string token; words >> token;) tokens.push_back(token);
+    if (!tokens.empty() && !tokens.front().starts_with("0x")) tokens.erase(tokens.begin());
+    if (tokens.size() < 3 || !tokens[0].starts_with("0x") || !tokens[1].starts_with("0x") ||
+        line.front() != ' ') {
+      continue;
+    }
+    const unsigned long start = std::stoul(tokens[0], nullptr, 16);
+    const unsigned long size = std::stoul(tokens[1], nullptr, 16);
+    if (size == 0 || start == 0) continue;
+    sections.push_back({start, size, linked_in_part(tokens[2])});
+  }
+  std::sort(sections.begin(), sections.end(),
+            [](const Section& a, const Section& b) { return a.start < b.start; });
+  constexpr unsigned long page = 4096;
+  std::array<double, linked_in_parts.size()> kib{};
+  for (const auto& words : read_words(read_file(pages_path))) {
+    const unsigned long first = std::stoul(words.at(0), nullptr, 16);
+    const unsigned long last = first + page;
+    unsigned long covered = 0;
+    auto at = std::upper_bound(
+        sections.begin(), sections.end(), first,
+        [](unsigned long address, const Section& section) { return address < section.start; });
+    if (at != sections.begin()) --at;
+    for (; at != sections.end() && at->start < last; ++at) {
+      const unsigned long from = std::max(first, at->start);
+      const unsigned long to = std::min(last, at->start + at->size);
+      if (to <= from) continue;
+      kib[at->part] += static_cast<double>(to - from) / 1024;
+      covered += to - from;
+    }
+    // Headers, padding between sections: the linker's.
+    kib.back() += static_cast<double>(page - std::min(page, covered)) / 1024;
+  }
+  return kib;
 }
 
 const char* verdict(bool is_met) { return is_met ? "yes" : "**no**"; }
@@ -616,7 +799,13 @@ std::string report(const Settings& settings) {
     "would load and initialise its whole dependency set (GnuTLS, Kerberos, LDAP, RTMP, SSH, "
     "HTTP/2, ...) at exec. See \"Loading alone\" above and the HTTPS stacks below. It links its "
     "C++ runtime statically as well (`-static-libstdc++`): the shared libstdc++ kept about "
-    "0.8 MiB more resident at the first result than the parts the program uses.");
+    "0.8 MiB more resident at the first result than the parts the program uses. And it links "
+    "Tcl and Tk from the static libraries Debian's tcl8.6-dev and tk8.6-dev ship (below); "
+    "they still read their scripts from /usr/share/tcltk. Debian's own build of the package "
+    "(debian/rules) links the shared Tcl, Tk, libcurl and C++ runtime, so that the "
+    "distribution's fixes to them reach the program without a rebuild, as its policy on "
+    "embedded copies asks; the project's own package depends on the libtcl8.6 and libtk8.6 "
+    "of the release it was built with, whose scripts Tk accepts.");
   w("- Taken since the clock stops at the painted result (each measured by paired, alternating "
     "runs of the start before and after it, 20 to 30 rounds in C.UTF-8 on a shared and busy "
     "machine, and each with screenshots pixel-identical to those before, `compare -metric AE` "
@@ -627,28 +816,105 @@ std::string report(const Settings& settings) {
     "kit makes and of ttk only its fonts (0.96x, means 0.93x, -0.53 MiB); new widgets start "
     "in the window's default font (the option database's `*Font`) instead of Tk's sans and "
     "monospace faces, which were found, opened and then replaced (1.02x, means 0.985x, "
-    "-0.16 MiB).");
+    "-0.16 MiB); Tcl and Tk linked from Debian's static libraries (four paired runs of 20 to 40 "
+    "rounds, three in C.UTF-8 and one in fa_IR.UTF-8: 0.85x to 1.03x the start's time, no "
+    "gain beyond the noise in the later two in C.UTF-8; -0.19 to -0.24 MiB in each: only the "
+    "object files the program calls into are linked, and the dynamic loader no longer "
+    "relocates two large libraries). The floor keeps the shared libraries any embedded-Tk "
+    "program gets.");
+  w("- Not taken: a prepared fontconfig configuration (an outside study measured 0.88x, "
+    "when fontconfig's start still ran on the main thread). Here fontconfig's configuration "
+    "is read on the read-ahead thread while Tk starts, and what is left of fontconfig on the "
+    "main thread, its matching for each font, took 1.0-1.6 ms in each of 5 starts (`perf "
+    "record` at 20 kHz, samples whose call chain holds fontconfig, of 47-55 ms of the main "
+    "thread's CPU): under 1% of the start, against the risk of a face that differs from "
+    "today's (a first try differed in 234 pixels of one button label).");
   w("");
   w("## What is left");
   w("");
   for (const LocaleRuns& runs : locales) {
-    w(format(
-        "- %s: the start to the painted result takes %.2fx the floor's time (target 1.5x) "
-        "and %.2fx its peak RSS (target 1.8x): %.1f MiB above the floor, %.1f MiB above "
-        "1.8x the floor.",
-        runs.locale.c_str(), runs.round_ratio, runs.rss_ratio,
-        mib(runs.program_kib - runs.floor_kib), mib(runs.program_kib - 1.8 * runs.floor_kib)));
+    w(
+        format("- %s: the start to the painted result takes %.2fx the floor's time (target 1.5x) "
+               "and %.2fx its peak RSS (target 1.8x): %.1f MiB above the floor, %.2f MiB %s "
+               "1.8x the floor.",
+               runs.locale.c_str(), runs.round_ratio, runs.rss_ratio,
+               mib(runs.program_kib - runs.floor_kib),
+               std::abs(mib(runs.program_kib - 1.8 * runs.floor_kib)),
+               runs.program_kib > 1.8 * runs.floor_kib ? "above" : "below"));
   }
   w("- What remains above the floor, by what the parts above measure: loading the HTTPS stack "
     "(libcurl and the system's shared OpenSSL, \"Above Tk alone\" below; OpenSSL stays shared "
     "so that the system's security fixes reach it, and its code is most of that figure), the "
     "TLS session, trust store and the reads' buffers, fontconfig's configuration and caches "
     "and the fonts' glyphs (the floor draws no text), and the form's windows, colors and "
-    "corner images. The levers not taken yet: Tcl and Tk from Debian's static libraries "
-    "(an outside study measured 0.93x and -0.6 MiB; it would also change what the package "
-    "depends on), a prepared fontconfig configuration that "
-    "yields the same faces (0.88x).");
+    "corner images; by mapping, with what would remove each part, in \"Where the peak RSS "
+    "goes\" below.");
   w("");
+  if (std::ifstream(in_work("smaps-program"))) {
+    const MemoryUse floor_use = read_smaps(in_work("smaps-floor"), in_work("report-floor"));
+    const MemoryUse program_use = read_smaps(in_work("smaps-program"), in_work("report-program"));
+    w("## Where the peak RSS goes");
+    w("");
+    w(
+        format("One more start of the floor and of the program in %s after the paired runs, each "
+               "copying its `/proc/self/smaps` at the moment its clock stopped: the pages resident "
+               "then, by mapping. Their sum is the RSS at that moment; the peak (VmHWM) exceeds it "
+               "by what was freed before.",
+               locales.front().locale.c_str()));
+    w("");
+    w("| Part | Floor | Program | Above the floor | What would remove it, at what cost |");
+    w("|---|---|---|---|---|");
+    for (std::size_t i = 0; i < memory_groups.size(); ++i) {
+      const double floor_part = floor_use.kib[i];
+      const double program_part = program_use.kib[i];
+      if (floor_part < 5 && program_part < 5) continue;
+      w(format("| %s | %.2f MiB | %.2f MiB | %+.2f MiB | %s |",
+               std::string(memory_groups[i].label).c_str(), mib(floor_part), mib(program_part),
+               mib(program_part - floor_part), std::string(memory_groups[i].remedy).c_str()));
+    }
+    w(format(
+        "| **Resident when the clock stopped** | **%.2f MiB** | **%.2f MiB** | **%+.2f MiB** "
+        "| |",
+        mib(floor_use.total_kib), mib(program_use.total_kib),
+        mib(program_use.total_kib - floor_use.total_kib)));
+    w(format("| Freed before (peak less resident) | %.2f MiB | %.2f MiB | %+.2f MiB | |",
+             mib(floor_use.peak_kib - floor_use.total_kib),
+             mib(program_use.peak_kib - program_use.total_kib),
+             mib((program_use.peak_kib - program_use.total_kib) -
+                 (floor_use.peak_kib - floor_use.total_kib))));
+    w(
+        format("| **Peak RSS (VmHWM) of these starts** | **%.2f MiB** | **%.2f MiB** | **%.2fx** | "
+               "|",
+               mib(floor_use.peak_kib), mib(program_use.peak_kib),
+               program_use.peak_kib / floor_use.peak_kib));
+    w("");
+    const double target_kib = 1.8 * floor_use.peak_kib;
+    const double openssl_kib = program_use.kib[0];
+    w(
+        format("1.8x this floor is %.2f MiB; the program's peak lies %.2f MiB %s it. OpenSSL's "
+               "resident pages alone are %.2f MiB (the floor maps none): the peak without them "
+               "would be %.2f MiB, %.2fx the floor.",
+               mib(target_kib), std::abs(mib(program_use.peak_kib - target_kib)),
+               program_use.peak_kib > target_kib ? "above" : "below", mib(openssl_kib),
+               mib(program_use.peak_kib - openssl_kib),
+               (program_use.peak_kib - openssl_kib) / floor_use.peak_kib));
+    w("");
+    if (std::ifstream(in_work("program.map")) && std::ifstream(in_work("smaps-program.pages"))) {
+      const auto linked_in = read_linked_in(in_work("program.map"), in_work("smaps-program.pages"));
+      w("The program's file by what was linked into it (its resident pages, each 4 KiB page "
+        "shared out among the sections the linker's map places on it; the kernel maps a "
+        "file's pages around each one touched, so the figures include neighbours of the code "
+        "that ran):");
+      w("");
+      w("| Linked in | Resident | What would remove it, at what cost |");
+      w("|---|---|---|");
+      for (std::size_t i = 0; i < linked_in.size(); ++i) {
+        w(format("| %s | %.2f MiB | %s |", std::string(linked_in_parts[i].label).c_str(),
+                 mib(linked_in[i]), std::string(linked_in_parts[i].remedy).c_str()));
+      }
+      w("");
+    }
+  }
   if (!stacks.empty()) {
     w("## HTTPS stacks");
     w("");

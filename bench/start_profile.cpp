@@ -5,8 +5,12 @@
 // Xft, X color allocation, photo pixels and the icon's PNG decoding, the
 // graphics contexts the kit holds, event handling, and curl's and OpenSSL's
 // set-up and transfer.
-// Each passes straight on to the real function (found with RTLD_NEXT) and
-// adds its time, less that of nested measured calls, to a category.
+// Each passes straight on to the real function (found with RTLD_NEXT, or
+// through the linker's --wrap where the library is linked in) and adds its
+// time, less that of nested measured calls, to a category. Only calls on the
+// main thread are measured: the categories add up to its time, and the
+// read-ahead thread (fontconfig, the icon's PNG images) runs beside Tk's
+// start, not inside it.
 //
 // Usage: start_profile PORT CA_FILE [RUNS]
 // Prints one "category milliseconds calls" line per category, then the
@@ -28,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/tovrel_app.h"
@@ -72,11 +77,21 @@ std::vector<Frame>& stack() {
   return frames;
 }
 
-// Times one call; time spent in measured calls inside it goes to theirs.
+// The thread that runs static initialisation is the one that runs main().
+const std::thread::id main_thread = std::this_thread::get_id();
+bool is_main_thread() { return std::this_thread::get_id() == main_thread; }
+
+// Times one call on the main thread; time spent in measured calls inside it
+// goes to theirs. Calls on other threads pass through unmeasured: the stack
+// and totals are the main thread's alone (a call measured on the read-ahead
+// thread once corrupted them, "free(): invalid pointer").
 class Measured {
  public:
-  explicit Measured(Category category) { stack().push_back({category, Clock::now()}); }
+  explicit Measured(Category category) : is_measured_(is_main_thread()) {
+    if (is_measured_) stack().push_back({category, Clock::now()});
+  }
   ~Measured() {
+    if (!is_measured_) return;
     Frame frame = stack().back();
     stack().pop_back();
     const double elapsed =
@@ -87,6 +102,9 @@ class Measured {
   }
   Measured(const Measured&) = delete;
   Measured& operator=(const Measured&) = delete;
+
+ private:
+  bool is_measured_;
 };
 
 // With TOVREL_PROFILE_COMMANDS set, the kit's Tcl commands are listed
@@ -139,14 +157,45 @@ Category category_of_command(int objc, Tcl_Obj* const objv[]) {
 #define TOVREL_PASS_ON_OUTERMOST(result, name, category, parameters, arguments) \
   extern "C" result name parameters {                                           \
     static auto* const real_function = real<result parameters>(#name);          \
-    if (!stack().empty()) return real_function arguments;                       \
+    if (!is_main_thread() || !stack().empty()) return real_function arguments;  \
     const Measured measured(category);                                          \
     return real_function arguments;                                             \
   }
 
-extern "C" int Tcl_EvalObjv(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], int flags) {
-  static auto* const real_function =
-      real<int(Tcl_Interp*, int, Tcl_Obj* const[], int)>("Tcl_EvalObjv");
+// Tcl and Tk linked in from their archives are out of RTLD_NEXT's reach as
+// well: the linker sends the calls to them through __wrap_ functions
+// (--wrap, see bench/CMakeLists.txt).
+#if defined(TOVREL_STATIC_TCL_TK)
+#define TOVREL_TK_NAME(name) __wrap_##name
+#define TOVREL_TK_DECLARE(result, name, parameters) extern "C" result __real_##name parameters;
+#define TOVREL_TK_REAL(result, name, parameters) static auto* const real_function = &__real_##name;
+#else
+#define TOVREL_TK_NAME(name) name
+#define TOVREL_TK_DECLARE(result, name, parameters)
+#define TOVREL_TK_REAL(result, name, parameters) \
+  static auto* const real_function = real<result parameters>(#name);
+#endif
+
+#define TOVREL_PASS_ON_TK(result, name, category, parameters, arguments) \
+  TOVREL_TK_DECLARE(result, name, parameters)                            \
+  extern "C" result TOVREL_TK_NAME(name) parameters {                    \
+    TOVREL_TK_REAL(result, name, parameters)                             \
+    const Measured measured(category);                                   \
+    return real_function arguments;                                      \
+  }
+#define TOVREL_PASS_ON_TK_OUTERMOST(result, name, category, parameters, arguments) \
+  TOVREL_TK_DECLARE(result, name, parameters)                                      \
+  extern "C" result TOVREL_TK_NAME(name) parameters {                              \
+    TOVREL_TK_REAL(result, name, parameters)                                       \
+    if (!is_main_thread() || !stack().empty()) return real_function arguments;     \
+    const Measured measured(category);                                             \
+    return real_function arguments;                                                \
+  }
+
+TOVREL_TK_DECLARE(int, Tcl_EvalObjv, (Tcl_Interp*, int, Tcl_Obj* const[], int))
+extern "C" int TOVREL_TK_NAME(Tcl_EvalObjv)(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[],
+                                            int flags) {
+  TOVREL_TK_REAL(int, Tcl_EvalObjv, (Tcl_Interp*, int, Tcl_Obj* const[], int))
   if (!is_listing_commands) {
     // A command run by another (Tk's own scripts, bindings during update)
     // counts where the outer call does.
@@ -169,31 +218,32 @@ extern "C" int Tcl_EvalObjv(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[],
   return code;
 }
 
-TOVREL_PASS_ON(void, Tcl_FindExecutable, TkStart, (const char* argv0), (argv0))
-TOVREL_PASS_ON(Tcl_Interp*, Tcl_CreateInterp, TkStart, (), ())
-TOVREL_PASS_ON(int, Tcl_Init, TkStart, (Tcl_Interp * interp), (interp))
-TOVREL_PASS_ON(int, Tk_Init, TkStart, (Tcl_Interp * interp), (interp))
-TOVREL_PASS_ON(int, Tk_PhotoPutBlock, Images,
-               (Tcl_Interp * interp, void* handle, void* block, int x, int y, int width, int height,
-                int composite),
-               (interp, handle, block, x, y, width, height, composite))
+TOVREL_PASS_ON_TK(void, Tcl_FindExecutable, TkStart, (const char* argv0), (argv0))
+TOVREL_PASS_ON_TK(Tcl_Interp*, Tcl_CreateInterp, TkStart, (), ())
+TOVREL_PASS_ON_TK(int, Tcl_Init, TkStart, (Tcl_Interp * interp), (interp))
+TOVREL_PASS_ON_TK(int, Tk_Init, TkStart, (Tcl_Interp * interp), (interp))
+TOVREL_PASS_ON_TK(int, Tk_PhotoPutBlock, Images,
+                  (Tcl_Interp * interp, void* handle, void* block, int x, int y, int width,
+                   int height, int composite),
+                  (interp, handle, block, x, y, width, height, composite))
 
 TOVREL_PASS_ON(int, png_image_begin_read_from_memory, Images,
                (void* image, const void* memory, std::size_t size), (image, memory, size))
 TOVREL_PASS_ON(int, png_image_finish_read, Images,
                (void* image, const void* background, void* buffer, int row_stride, void* colormap),
                (image, background, buffer, row_stride, colormap))
-TOVREL_PASS_ON_OUTERMOST(void*, Tk_GetGC, GaugeItems,
-                         (void* window, unsigned long mask, void* values), (window, mask, values))
-TOVREL_PASS_ON_OUTERMOST(void*, Tk_GetColor, Colors, (void* interp, void* window, const char* name),
-                         (interp, window, name))
-TOVREL_PASS_ON_OUTERMOST(void*, Tk_GetFont, Fonts, (void* interp, void* window, const char* name),
-                         (interp, window, name))
-TOVREL_PASS_ON_OUTERMOST(Tcl_Obj*, Tcl_ObjSetVar2, Configure,
-                         (Tcl_Interp * interp, Tcl_Obj* name, Tcl_Obj* index, Tcl_Obj* value,
-                          int flags),
-                         (interp, name, index, value, flags))
-TOVREL_PASS_ON_OUTERMOST(int, Tcl_DoOneEvent, LayoutPaint, (int flags), (flags))
+TOVREL_PASS_ON_TK_OUTERMOST(void*, Tk_GetGC, GaugeItems,
+                            (void* window, unsigned long mask, void* values),
+                            (window, mask, values))
+TOVREL_PASS_ON_TK_OUTERMOST(void*, Tk_GetColor, Colors,
+                            (void* interp, void* window, const char* name), (interp, window, name))
+TOVREL_PASS_ON_TK_OUTERMOST(void*, Tk_GetFont, Fonts,
+                            (void* interp, void* window, const char* name), (interp, window, name))
+TOVREL_PASS_ON_TK_OUTERMOST(Tcl_Obj*, Tcl_ObjSetVar2, Configure,
+                            (Tcl_Interp * interp, Tcl_Obj* name, Tcl_Obj* index, Tcl_Obj* value,
+                             int flags),
+                            (interp, name, index, value, flags))
+TOVREL_PASS_ON_TK_OUTERMOST(int, Tcl_DoOneEvent, LayoutPaint, (int flags), (flags))
 TOVREL_PASS_ON_OUTERMOST(int, XSync, LayoutPaint, (void* display, int discard), (display, discard))
 
 TOVREL_PASS_ON(void*, FcFontSort, Fonts,

@@ -160,6 +160,14 @@ if(NOT TOVREL_SYSTEM_CURL)
     "# GETs."
     "tovrel: embedded-library curl [${TOVREL_PROGRAM_FILE}]")
 endif()
+set(TOVREL_TCL_TK_OVERRIDE "")
+if(TOVREL_STATIC_TCL_TK)
+  string(JOIN "\n" TOVREL_TCL_TK_OVERRIDE
+    "# Tcl is linked in for a shorter start; the misspelling is in its own message."
+    "tovrel: spelling-error-in-binary postive positive [${TOVREL_PROGRAM_FILE}]"
+    "# Tcl is linked in for a shorter start; the misspelling is in its own message."
+    "tovrel: spelling-error-in-binary proccess process [${TOVREL_PROGRAM_FILE}]")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/lintian-overrides.in ${_tovrel_docs}/lintian-overrides @ONLY)
 install(FILES ${_tovrel_docs}/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tovrel)
@@ -246,6 +254,16 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TOVREL_MAKER_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "ca-certificates, fonts-dejavu-core, fonts-noto-color-emoji, fonts-farsiweb, fonts-liberation2")
+# Tcl and Tk linked in still read their scripts from libtcl8.6 and libtk8.6,
+# and Tk's script accepts only its own release: the packages of that release.
+if(TOVREL_STATIC_TCL_TK)
+  string(REGEX MATCH "^([0-9]+\\.[0-9]+)\\.([0-9]+)" _tovrel_tk_release "${TK_VERSION}")
+  math(EXPR _tovrel_tk_next "${CMAKE_MATCH_2} + 1")
+  foreach(package libtcl8.6 libtk8.6)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${package} (>= ${_tovrel_tk_release}), "
+      "${package} (<< ${CMAKE_MATCH_1}.${_tovrel_tk_next})")
+  endforeach()
+endif()
 # xdg-open starts the browser for the maker's page.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
