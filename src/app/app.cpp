@@ -115,7 +115,8 @@ TovrelApp::TovrelApp(AppSettings settings)
   const std::string notice = check_status();
   fetch_prices();
   if (!notice.empty()) show_message_label(notice);
-  set_minsize(scaled(500), minimum_height(true));
+  // The user may have closed the window during the first read.
+  if (is_open()) set_minsize(scaled(500), minimum_height(true));
 }
 
 std::filesystem::path TovrelApp::icon_path(const AppSettings& settings) {
