@@ -820,8 +820,11 @@ std::string report(const Settings& settings) {
     "rounds, three in C.UTF-8 and one in fa_IR.UTF-8: 0.85x to 1.03x the start's time, no "
     "gain beyond the noise in the later two in C.UTF-8; -0.19 to -0.24 MiB in each: only the "
     "object files the program calls into are linked, and the dynamic loader no longer "
-    "relocates two large libraries). The floor keeps the shared libraries any embedded-Tk "
-    "program gets.");
+    "relocates two large libraries); relative relocations packed (`-Wl,-z,pack-relative-relocs`, "
+    "DT_RELR, glibc 2.36: the loader reads 3 KiB of relocations instead of 312 KiB, one entry "
+    "of 24 bytes for each pointer in the linked-in Tcl and Tk; 30 rounds in C.UTF-8: 1.00x, "
+    "-0.25 MiB, median of the rounds' differences). The floor keeps the shared libraries any "
+    "embedded-Tk program gets.");
   w("- Not taken: a prepared fontconfig configuration (an outside study measured 0.88x, "
     "when fontconfig's start still ran on the main thread). Here fontconfig's configuration "
     "is read on the read-ahead thread while Tk starts, and what is left of fontconfig on the "
