@@ -295,10 +295,9 @@ TEST_F(WidgetsTest, LabelsDrawTheVisualFormAsItStands) {
 // Whatever Tk places after a run of text, it places where its measure of
 // the run ends. A bar after each form text, once drawn in the same run and
 // once as a text of its own at the measured width, lands on the same pixel
-// column only when Tk measures each run as wide as it draws it. (Wine's own
-// measure applies no kerning, so there this cannot tell the glyph measure
-// from the system's; it does catch a measure that draws otherwise, such as
-// the emoji's, which Tk leaves to the system in the middle of a run.)
+// column only when Tk measures each run as wide as it draws it. Under Wine
+// it catches a Tk that lets the system shape what it draws but not what it
+// measures (Tk as released), not kerning: Wine's measure applies none.
 TEST_F(WidgetsTest, RunsMeasureAsTheyDraw) {
   std::vector<std::string> texts = coins;
   texts.insert(texts.end(),
