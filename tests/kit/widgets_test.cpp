@@ -300,8 +300,8 @@ TEST_F(WidgetsTest, LabelsDrawTheVisualFormAsItStands) {
 // measures (Tk as released), not kerning: Wine's measure applies none.
 TEST_F(WidgetsTest, RunsMeasureAsTheyDraw) {
   std::vector<std::string> texts = coins;
-  texts.insert(texts.end(),
-               {"۱۲٬۳۴۵٬۰۰۰ تومان", "آخرین بروزرسانی: ۱۴:۳۰", "حباب سکه", "سکه 🪙 امامی"});
+  texts.insert(texts.end(), {"۱۲٬۳۴۵٬۰۰۰ تومان", "آخرین بروزرسانی: ۱۴:۳۰", "حباب سکه",
+                             "سکه 🪙 امامی"});
   const std::string font = root.font_spec(Font{"", 20});
   std::vector<std::string> paths;
   for (const char* name : {"run_whole", "run_split"}) {
