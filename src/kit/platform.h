@@ -33,9 +33,8 @@ using PreparedIcon = std::vector<unsigned long>;
 // system's configuration, the icon of `icon_file` read and decoded); an
 // invalid future where there is none.
 std::future<PreparedIcon> start_read_ahead(const std::filesystem::path& icon_file);
-// Makes Tk draw each run of text in the order given, from its next font on;
-// returns whether it does, and so whether the kit must hand Tk text in
-// visual order. Call it before Tk loads its first font.
+// Returns whether Tk draws each run of text in the order given, and so
+// whether the kit must hand Tk text in visual order.
 bool draw_text_in_given_order();
 // Runs Tk_Init; returns its result code. On X11 the display's input method
 // is not opened yet: Xlib reads the locale's Compose table for it, which is

@@ -71,7 +71,6 @@ RootWindow::RootWindow(Identity identity)
     throw DisplayError(what + reason);
   };
   if (Tcl_Init(interp_) != TCL_OK) give_up("Tcl could not start: ");
-  // Before Tk loads its first font, which takes the drawing call with it.
   const bool draws_in_given_order = detail::draw_text_in_given_order();
   // Tk takes the application name and the window class from argv0.
   set_global_var(interp_, "argv0", identity_.app_name);

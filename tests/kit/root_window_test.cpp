@@ -117,12 +117,20 @@ TEST_F(RootWindowSharedInputTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboa
 #endif
     } seen;
     bool is_stuck = false;
+    std::string guard;
+    const std::string unstick = unique_command_name(root.interp(), "unstick");
+    create_command(root.interp(), unstick, [&](const std::vector<std::string>&) {
+      is_stuck = true;
+      call({"set", "::tovrel_message_box_closed", "1"});
+    });
     const std::string look = unique_command_name(root.interp(), "look_at_box");
     create_command(root.interp(), look, [&](const std::vector<std::string>&) {
       const std::string box = ".message_box";
       // A slow machine (or a sanitizer build) may come here before the box
       // is shown and has named its focus: wait for that, a while at most.
-      for (int i = 0; i < 200 && call({"focus", "-lastfor", box}) != box + ".ok_button"; ++i) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline &&
+             call({"focus", "-lastfor", box}) != box + ".ok_button") {
         root.update();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
@@ -142,14 +150,15 @@ TEST_F(RootWindowSharedInputTest, ErrorBoxReadsRightToLeftAndClosesFromTheKeyboa
           std::stoul(call({"winfo", "id", box}), nullptr, 16), "_NET_WM_NAME");
 #endif
       call({"event", "generate", seen.focus, key});
-    });
-    const std::string unstick = unique_command_name(root.interp(), "unstick");
-    create_command(root.interp(), unstick, [&](const std::vector<std::string>&) {
-      is_stuck = true;
-      call({"set", "::tovrel_message_box_closed", "1"});
+      // The key has 5 s to close the box, counted from here: the box's own
+      // showing may take longer on a loaded machine (Wine alone spends about
+      // 2 s placing it on a desktop without a window manager).
+      call({"after", "cancel", guard});
+      guard = call({"after", 5000, unstick});
     });
     call({"after", 300, look});
-    const std::string guard = call({"after", 5000, unstick});
+    // A box that never shows ends the wait too, within ctest's time-out.
+    guard = call({"after", 30000, unstick});
     root.show_error("خطا", head + "\n" + detail);
     call({"after", "cancel", guard});
 

@@ -295,13 +295,13 @@ TEST_F(WidgetsTest, LabelsDrawTheVisualFormAsItStands) {
 // Whatever Tk places after a run of text, it places where its measure of
 // the run ends. A bar after each form text, once drawn in the same run and
 // once as a text of its own at the measured width, lands on the same pixel
-// column only when Tk measures each run as wide as it draws it.
-// Disabled: alone it passes (and fails with a measure one pixel off), but
-// run beside the other tests under Wine its process twice hung after the
-// test had passed, until ctest's time-out; the cause is not found yet.
-TEST_F(WidgetsTest, DISABLED_RunsMeasureAsTheyDraw) {
+// column only when Tk measures each run as wide as it draws it. Under Wine
+// it catches a Tk that lets the system shape what it draws but not what it
+// measures (Tk as released), not kerning: Wine's measure applies none.
+TEST_F(WidgetsTest, RunsMeasureAsTheyDraw) {
   std::vector<std::string> texts = coins;
-  texts.insert(texts.end(), {"۱۲٬۳۴۵٬۰۰۰ تومان", "آخرین بروزرسانی: ۱۴:۳۰", "حباب سکه"});
+  texts.insert(texts.end(), {"۱۲٬۳۴۵٬۰۰۰ تومان", "آخرین بروزرسانی: ۱۴:۳۰", "حباب سکه",
+                             "سکه 🪙 امامی"});
   const std::string font = root.font_spec(Font{"", 20});
   std::vector<std::string> paths;
   for (const char* name : {"run_whole", "run_split"}) {

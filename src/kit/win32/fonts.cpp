@@ -71,10 +71,10 @@ std::wstring drawn_persian_characters() {
 
 // Returns whether the face GDI gives for this family has a glyph for every
 // character the kit draws of Persian text. A face that lacks some would
-// show them as boxes, and GDI would not stand in for it: the kit draws
-// glyph indices, which no other face is asked for. A system may also map a
-// family name to a face of its own choosing (Wine maps Tahoma to a
-// Latin-only face unless told otherwise).
+// show them as boxes, and GDI would not stand in for it: Tk draws glyph
+// indices (see gdi_text.cpp), which no other face is asked for. A system
+// may also map a family name to a face of its own choosing (Wine maps
+// Tahoma to a Latin-only face unless told otherwise).
 bool has_persian_glyphs(std::string_view family) {
   LOGFONTW wanted{};
   wanted.lfHeight = -16;
