@@ -1,7 +1,8 @@
 // Fuzzes the status reader and the version order. Each input is used as a
 // whole status body, and its first three lines as the published version,
 // the message and the program's own version of a built document whose
-// notice is predicted from parse_version and compare_versions.
+// notice is predicted from parse_version and compare_versions (the message
+// is shown without bidi controls, which could reorder the window's line).
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "core/documents.h"
+#include "core/rtl_text.h"
 #include "core/version.h"
 #include "fuzz_support.h"
 
@@ -61,7 +63,7 @@ void check_status_document(std::string_view version, std::string_view message,
   if (tovrel::fuzz::is_valid_utf8(body) && published && own_parts) {
     expected = compare_versions(*published, *own_parts) > 0
                    ? std::string(tovrel::core::update_notice)
-                   : std::string(message);
+                   : tovrel::core::without_bidi_controls(message);
   }
   check(notice == expected, "the notice follows the version order, then the message");
 }
