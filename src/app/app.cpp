@@ -68,10 +68,12 @@ AppSettings AppSettings::on_local_server(std::string_view domain, std::string te
   return settings;
 }
 
+int opening_limit(int screen_pixels) { return static_cast<int>(std::trunc(screen_pixels * 0.85)); }
+
 std::string initial_geometry(int screen_width, int screen_height, double scale) {
   const auto scaled = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
-  const int width = std::min(scaled(500), static_cast<int>(std::trunc(screen_width * 0.85)));
-  const int height = std::min(scaled(770), static_cast<int>(std::trunc(screen_height * 0.85)));
+  const int width = std::min(scaled(500), opening_limit(screen_width));
+  const int height = std::min(scaled(770), opening_limit(screen_height));
   const int x = floor_half(screen_width) - floor_half(width);
   const int y = floor_half(screen_height) - floor_half(height) - scaled(45);
   return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +

@@ -1,6 +1,5 @@
 // The main form, section by section, and the appearance and resize handlers.
 #include <algorithm>
-#include <cmath>
 
 #include "app/look.h"
 #include "app/texts.h"
@@ -253,10 +252,10 @@ void TovrelApp::on_resize(const std::string& widget_path) {
 int TovrelApp::minimum_height(bool form_built) {
   // Scaled, the smallest window can be taller than a short screen: 1050 of
   // a 1080p laptop at 150 %, whose work area is about 1040. There it comes
-  // down to the height the window opens at, or to the least the form fits
+  // down to the most the window opens at, or to the least the form fits
   // into, whichever is more; never below the unscaled 700.
   const int wanted = scaled(700);
-  const int opening = std::max(700, static_cast<int>(std::trunc(screen_height() * 0.85)));
+  const int opening = std::max(700, opening_limit(screen_height()));
   if (wanted <= opening) return wanted;
   if (!form_built) return opening;
   if (!form_fit_) form_fit_ = std::make_unique<kit::VerticalFit>(interp(), path());

@@ -77,6 +77,10 @@ struct AppSettings {
 // fails.
 int run(AppSettings settings);
 
+// Returns the most of a screen's width or height, in pixels, that the
+// window opens at: 85 %.
+int opening_limit(int screen_pixels);
+
 // Returns the geometry text "WxH+X+Y" for a screen of this size in pixels,
 // on a display of `scale` (its DPI against 96).
 std::string initial_geometry(int screen_width, int screen_height, double scale = 1.0);
